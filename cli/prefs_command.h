@@ -1,0 +1,21 @@
+// `busgame prefs`: reads and writes the save store from the command line.
+//
+//   prefs list [--prefs PATH]                                   KEY TYPE VALUE, one per key
+//   prefs get KEY --int|--float|--string [--default V] [--prefs PATH]
+//   prefs set KEY --int|--float|--string V [--prefs PATH]
+//
+// Strings (and keys that are not plain words) are printed in double quotes with \" \\ \n \t
+// and \xHH escapes; floats in their shortest form that reads back to the same value. A bad
+// value or a missing type flag ends with exit code 2.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+// Adds the `prefs` command to root; its callbacks store their exit code in exitCode.
+void AddPrefsCommand(CLI::App& root, int& exitCode);
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#include "cli/sim_command.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/content_dir.h"
+#include "sim/runner.h"
+
+namespace cli {
+
+void AddSimCommand(CLI::App& root, int& exitCode) {
+  struct Options {
+    std::vector<std::string> files;
+    std::string content;
+    std::string prefs;
+    bool trace = false;
+  };
+  auto opts = std::make_shared<Options>();
+  CLI::App* sim = root.add_subcommand("sim", "Run scenario scripts: play the game forward and check it");
+  sim->add_option("files", opts->files, "Scenario scripts")->required()->check(CLI::ExistingFile);
+  sim->add_option("--content", opts->content, "The game's content folder");
+  sim->add_option("--prefs", opts->prefs,
+                  "Play on this save store instead of a fresh, empty one per script");
+  sim->add_flag("--trace", opts->trace,
+                "Print every change of objects, texts, saved keys, events, clips and adverts");
+  sim->callback([opts, &exitCode] {
+    sim::RunOptions o;
+    o.contentDir = ContentDir(opts->content);
+    if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
+    o.trace = opts->trace;
+    int passed = 0, failed = 0, worst = 0;
+    for (const std::string& f : opts->files) {
+      sim::Runner runner(o, std::cout);
+      sim::ScriptResult r = runner.RunFile(f);
+      passed += r.passed;
+      failed += r.failed;
+      worst = std::max(worst, r.exitCode);
+    }
+    std::cout << passed << " passed, " << failed << " failed" << std::endl;
+    exitCode = worst;
+  });
+}
+
+}  // namespace cli

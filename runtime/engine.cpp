@@ -1,0 +1,98 @@
+#include "runtime/engine.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+#include "runtime/content/library.h"
+#include "runtime/prefs/memory_prefs.h"
+#include "runtime/prefs/sqlite_prefs.h"
+
+namespace runtime {
+
+namespace {
+
+// A fresh folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(std::string& error) {
+  static std::atomic<int> counter{0};
+  std::error_code ec;
+  auto base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    auto dir = base / ("busgame-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter.fetch_add(1)));
+    if (std::filesystem::create_directory(dir, ec)) return dir;
+  }
+  error = "cannot make a temporary folder under " + base.string();
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error) {
+  std::unique_ptr<Engine> e(new Engine());
+
+  // Content first: a bad file stops everything before anything is written.
+  e->content_ = ContentLibrary::Load(options.contentDir, host::Classes(), error);
+  if (!e->content_) return nullptr;
+
+  if (options.prefsPath) {
+    e->prefsPath_ = *options.prefsPath;
+    e->dataDir_ = e->prefsPath_.parent_path();
+    if (e->dataDir_.empty()) e->dataDir_ = ".";
+  } else {
+    e->dataDir_ = MakeTempDir(error);
+    if (e->dataDir_.empty()) return nullptr;
+    e->removeDataDir_ = true;
+    e->prefsPath_ = e->dataDir_ / "prefs.sqlite";
+  }
+  std::vector<std::string> reports;
+  auto store = SqlitePrefs::Open(e->prefsPath_,
+                                 [&reports](std::string_view line) { reports.emplace_back(line); });
+  e->sqlite_ = store.get();
+  e->prefs_ = std::move(store);
+
+  ServiceConfig sc = std::move(options.services);
+  if (sc.analyticsLogPath.empty()) sc.analyticsLogPath = (e->dataDir_ / "analytics.log").string();
+  if (sc.saveDatabasePath.empty()) sc.saveDatabasePath = e->prefsPath_.string();
+  e->services_ = std::make_unique<Services>(std::move(sc));
+
+  e->world_ = std::make_unique<World>(options.world, e->content_->MakeSceneSource(), *e->prefs_);
+  World& w = *e->world_;
+  w.logSink = options.logSink;
+  Services::current = e->services_.get();
+  Services* services = e->services_.get();
+  w.onFrameStart = [services](double step) { services->Update(step); };
+  w.onBeforeUpdates = [services] { services->RunMainThreadQueue(); };
+  for (auto& line : reports) w.Log(line, true);
+  return e;
+}
+
+Engine::~Engine() {
+  world_.reset();
+  if (Services::current == services_.get()) Services::current = nullptr;
+  services_.reset();
+  prefs_.reset();
+  if (removeDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+void Engine::Launch() {
+  world_->MakeCurrent();
+  Services::current = services_.get();
+  world_->LoadNow(0);
+}
+
+void Engine::Frame(double realStep) {
+  Services::current = services_.get();
+  world_->Step(realStep);
+}
+
+void Engine::SetPrefsObserver(std::function<void(const host::PrefEntry&)> observer) {
+  if (sqlite_) sqlite_->SetObserver(std::move(observer));
+}
+
+}  // namespace runtime

@@ -1,0 +1,918 @@
+#include "runtime/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/guard.h"
+#include "runtime/physics/physics.h"
+#include "runtime/world_access.h"
+
+namespace runtime {
+
+using host::Behaviour;
+using host::GameObject;
+using host::ObjectId;
+using host::WorldAccess;
+
+World* World::current = nullptr;
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+
+// Runs one lifecycle call of a behaviour inside the callback boundary.
+template <class F>
+void CallBehaviour(Behaviour& b, const char* phase, F&& f) {
+  try {
+    f();
+  } catch (const host::MissingReference& e) {
+    LogCallbackError(std::string(b.Class().name) + "." + phase + " on \"" + b.gameObject().name() +
+                         "\"",
+                     std::string("missing reference: ") + e.what());
+  } catch (const std::exception& e) {
+    LogCallbackError(std::string(b.Class().name) + "." + phase + " on \"" + b.gameObject().name() +
+                         "\"",
+                     e.what());
+  }
+}
+
+template <class T>
+void EraseDead(std::vector<host::Ref<T>>& v) {
+  std::erase_if(v, [](const host::Ref<T>& r) { return !r; });
+}
+
+}  // namespace
+
+class World::Async final : public host::AsyncLoad {
+ public:
+  float progress() const override { return done ? 1.0f : 0.0f; }
+  bool isDone() const override { return done; }
+  bool done = false;
+};
+
+World::World(WorldConfig config, std::unique_ptr<SceneSource> scenes, host::PrefsStore& prefs)
+    : config_(config), scenes_(std::move(scenes)), prefs_(prefs) {
+  slots_.reserve(1024);
+  slots_.emplace_back();  // slot 0 is never used, so a zero id never resolves
+  logSink = [](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  };
+  current = this;
+  physics_ = MakePhysics(*this);
+}
+
+World::~World() {
+  // Objects go without lifecycle calls: the run is over.
+  for (auto& r : sequences_)
+    if (r.handle) r.handle.destroy();
+  sequences_.clear();
+  physics_.reset();
+  slots_.clear();
+  if (current == this) current = nullptr;
+}
+
+void World::SetTimeScale(float s) {
+  if (!(s >= 0)) s = 0;  // negative and NaN scales stop time rather than run it backwards
+  requestedTimeScale_ = s;
+}
+
+// ------------------------------------------------------------------------------------- frame
+
+void World::Step(double realStep) {
+  MakeCurrent();
+  if (!(realStep >= 0)) realStep = 0;
+
+  // 1. A scene load requested in the previous frame takes effect.
+  if (pendingLoad_) {
+    int position = *pendingLoad_;
+    pendingLoad_.reset();
+    auto async = std::move(pendingAsync_);
+    LoadNow(position);
+    if (async) async->done = true;
+  }
+
+  // 2. Time.
+  ++frame_;
+  timeScale_ = requestedTimeScale_;
+  realStep_ = realStep;
+  realTime_ += realStep;
+  scaledStep_ = static_cast<float>(realStep * timeScale_);
+  gameTime_ += realStep * timeScale_;
+
+  if (onFrameStart) onFrameStart(realStep);
+
+  // 3. Physics in fixed steps of scaled time.
+  if (timeScale_ > 0) {
+    physicsAccumulator_ += realStep * timeScale_;
+    int steps = 0;
+    while (physicsAccumulator_ + kTimeEpsilon >= config_.physicsStep &&
+           steps < config_.maxPhysicsStepsPerFrame) {
+      physics_->Step(config_.physicsStep);
+      physicsAccumulator_ -= config_.physicsStep;
+      ++steps;
+    }
+    if (steps == config_.maxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+  }
+
+  // 4. Starts, then updates; the animators follow the updates.
+  if (onBeforeUpdates) onBeforeUpdates();
+  RunPendingStarts();
+  RunUpdates();
+  AdvanceAnimation();
+  AdvanceAudio();
+
+  // 5. Delayed calls, then sequences.
+  RunDelayedCalls();
+  RunSequences();
+
+  // 6. Starts of objects made this frame, late updates, end-of-frame destruction.
+  RunPendingStarts();
+  RunLateUpdates();
+  RunDestruction();
+
+  // 7. This frame's saved writes become durable.
+  prefs_.Save();
+}
+
+void World::RunPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  startBatch_.swap(pendingStarts_);
+  for (Behaviour* b : startBatch_) {
+    WorldAccess::startQueued(*b) = false;
+    if (WorldAccess::started(*b) || WorldAccess::destroyMarked(b->gameObject())) continue;
+    if (!b->isActiveAndEnabled()) continue;  // queued again when it is next enabled
+    WorldAccess::started(*b) = true;
+    CallBehaviour(*b, "Start", [&] { b->Start(); });
+  }
+  startBatch_.clear();
+}
+
+void World::RunUpdates() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !WorldAccess::started(*b) || !b->isActiveAndEnabled()) continue;
+    CallBehaviour(*b, "Update", [&] { b->Update(); });
+  }
+}
+
+void World::RunLateUpdates() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !WorldAccess::started(*b) || !b->isActiveAndEnabled()) continue;
+    CallBehaviour(*b, "LateUpdate", [&] { b->LateUpdate(); });
+  }
+}
+
+// ------------------------------------------------------------------------------------ objects
+
+host::GameObject* World::NewObject(std::string_view name, GameObject* parent) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object.reset(WorldAccess::MakeObject());
+  GameObject* o = slot.object.get();
+  WorldAccess::SetId(*o, ObjectId{index, slot.generation});
+  WorldAccess::SetTransformOwner(*o);
+  WorldAccess::sceneSerial(*o) = sceneSerial_;
+  o->SetName(name);
+  if (parent) {
+    WorldAccess::parent(*o) = parent;
+    WorldAccess::children(*parent).push_back(o);
+  } else {
+    sceneRoots_.push_back(o);
+  }
+  return o;
+}
+
+void World::Wake(GameObject* root) {
+  if (!root) return;
+  GameObject* p = root->parent();
+  bool parentActive = p ? p->activeInHierarchy() : true;
+  Propagate(root, parentActive);
+}
+
+host::GameObject* World::CreateObject(std::string_view name, GameObject* parent) {
+  GameObject* o = NewObject(name, parent);
+  Wake(o);
+  return o;
+}
+
+host::GameObject* World::Instantiate(const host::Prefab& prefab, const host::Vec3* position,
+                                     const host::Quat* rotation, GameObject* parent) {
+  auto* rp = dynamic_cast<const RuntimePrefab*>(&prefab);
+  if (!rp) {
+    Log("Instantiate: \"" + prefab.name() + "\" is not a template of the content", true);
+    return nullptr;
+  }
+  GameObject* root = rp->Build(*this, parent);
+  if (!root) return nullptr;
+  if (position) root->transform().SetPosition(*position);
+  if (rotation) root->transform().SetRotation(*rotation);
+  Wake(root);
+  return root;
+}
+
+void World::Destroy(GameObject* object, double delay) {
+  if (!object || WorldAccess::destroyMarked(*object)) return;
+  if (delay > 0) {
+    delayedDestroys_.push_back({object->id(), gameTime_ + delay});
+    return;
+  }
+  WorldAccess::destroyMarked(*object) = true;
+  destroyQueue_.push_back(object->id());
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object->root();
+  if (WorldAccess::kept(*root)) return;
+  WorldAccess::kept(*root) = true;
+  std::erase(sceneRoots_, root);
+  keptRoots_.push_back(root);
+}
+
+std::vector<GameObject*>& World::RootListOf(GameObject* o) {
+  return WorldAccess::kept(*o) ? keptRoots_ : sceneRoots_;
+}
+
+void World::SetActive(GameObject* o, bool active) {
+  if (!o || WorldAccess::activeSelf(*o) == active) return;
+  WorldAccess::activeSelf(*o) = active;
+  // Objects still being built wake later, all together.
+  if (!WorldAccess::everActive(*o) && !active) return;
+  GameObject* p = o->parent();
+  bool parentActive = p ? p->activeInHierarchy() : true;
+  if (p && !WorldAccess::everActive(*p) && !p->activeInHierarchy()) {
+    // The parent has not woken yet (a tree under construction): nothing happens now.
+    return;
+  }
+  Propagate(o, parentActive);
+}
+
+void World::SetParent(GameObject* o, GameObject* parent, bool worldPositionStays) {
+  if (!o || o == parent) return;
+  for (GameObject* a = parent; a; a = a->parent())
+    if (a == o) return;  // a parent cannot go under its own child
+  host::Vec3 pos = o->transform().position();
+  host::Quat rot = o->transform().rotation();
+  host::Vec3 scale = o->transform().lossyScale();
+  GameObject* old = o->parent();
+  if (old) {
+    std::erase(WorldAccess::children(*old), o);
+  } else {
+    std::erase(RootListOf(o), o);
+  }
+  WorldAccess::parent(*o) = parent;
+  if (parent) {
+    WorldAccess::children(*parent).push_back(o);
+    if (WorldAccess::kept(*o)) WorldAccess::kept(*o) = false;
+  } else {
+    // A detached object becomes a root of the active scene (or stays kept when its old root was).
+    bool keptTree = old && WorldAccess::kept(*old->root());
+    WorldAccess::kept(*o) = keptTree;
+    RootListOf(o).push_back(o);
+  }
+  if (worldPositionStays) {
+    o->transform().SetPosition(pos);
+    o->transform().SetRotation(rot);
+    host::Vec3 ps = parent ? parent->transform().lossyScale() : host::Vec3{1, 1, 1};
+    auto safe = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
+    o->transform().SetLocalScale({safe(scale.x, ps.x), safe(scale.y, ps.y), safe(scale.z, ps.z)});
+  }
+  if (WorldAccess::everActive(*o) || (parent && parent->activeInHierarchy()))
+    Propagate(o, parent ? parent->activeInHierarchy() : true);
+}
+
+host::Component* World::Attach(GameObject* o, std::unique_ptr<host::Component> c) {
+  host::Component* raw = c.get();
+  WorldAccess::SetOwner(*raw, o);
+  WorldAccess::components(*o).push_back(std::move(c));
+  RegisterBuiltin(raw);
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    WorldAccess::serial(*b) = nextBehaviourSerial_++;
+    behaviours_.push_back(b);
+    if (o->activeInHierarchy()) {
+      WorldAccess::awoken(*b) = true;
+      CallBehaviour(*b, "Awake", [&] { b->Awake(); });
+      if (b->enabled() && o->activeInHierarchy()) {
+        WorldAccess::enabledCalled(*b) = true;
+        CallBehaviour(*b, "OnEnable", [&] { b->OnEnable(); });
+        QueueStart(b);
+      }
+    }
+  }
+  return raw;
+}
+
+void World::RegisterBuiltin(host::Component* c) {
+  if (auto* x = dynamic_cast<host::Collider*>(c)) colliders_.emplace_back(x);
+  if (auto* x = dynamic_cast<host::RigidBody*>(c)) bodies_.emplace_back(x);
+  if (auto* x = dynamic_cast<host::VehicleController*>(c)) vehicles_.emplace_back(x);
+  if (auto* x = dynamic_cast<host::AudioSource*>(c)) audioSources_.emplace_back(x);
+  if (auto* x = dynamic_cast<host::Animator*>(c)) animators_.emplace_back(x);
+  if (auto* x = dynamic_cast<host::SimpleAnimation*>(c)) animations_.emplace_back(x);
+}
+
+void World::SetEnabled(Behaviour* b, bool enabled) {
+  if (!b || b->enabled() == enabled) return;
+  WorldAccess::enabled(*b) = enabled;
+  GameObject& o = b->gameObject();
+  if (!o.activeInHierarchy()) return;
+  if (enabled) {
+    if (!WorldAccess::enabledCalled(*b)) {
+      WorldAccess::enabledCalled(*b) = true;
+      CallBehaviour(*b, "OnEnable", [&] { b->OnEnable(); });
+    }
+    QueueStart(b);
+  } else if (WorldAccess::enabledCalled(*b)) {
+    WorldAccess::enabledCalled(*b) = false;
+    CallBehaviour(*b, "OnDisable", [&] { b->OnDisable(); });
+  }
+}
+
+void World::QueueStart(Behaviour* b) {
+  if (WorldAccess::started(*b) || WorldAccess::startQueued(*b)) return;
+  WorldAccess::startQueued(*b) = true;
+  pendingStarts_.push_back(b);
+}
+
+void World::Propagate(GameObject* o, bool parentActive) {
+  bool now = parentActive && o->activeSelf() && !WorldAccess::destroyMarked(*o);
+  if (now != o->activeInHierarchy()) {
+    WorldAccess::activeInHierarchy(*o) = now;
+    if (now)
+      BecameActive(o);
+    else
+      BecameInactive(o);
+    if (observer_) observer_->OnActiveChanged(*o, now);
+  }
+  now = o->activeInHierarchy();
+  auto& kids = WorldAccess::children(*o);
+  for (std::size_t i = 0; i < kids.size(); ++i) Propagate(kids[i], now);
+}
+
+void World::BecameActive(GameObject* o) {
+  bool first = !WorldAccess::everActive(*o);
+  WorldAccess::everActive(*o) = true;
+  auto& comps = WorldAccess::components(*o);
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    host::Component* c = comps[i].get();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (!o->activeInHierarchy()) break;  // a wake call hid the object again
+      if (!WorldAccess::awoken(*b)) {
+        WorldAccess::awoken(*b) = true;
+        CallBehaviour(*b, "Awake", [&] { b->Awake(); });
+      }
+      if (b->enabled() && o->activeInHierarchy() && !WorldAccess::enabledCalled(*b)) {
+        WorldAccess::enabledCalled(*b) = true;
+        CallBehaviour(*b, "OnEnable", [&] { b->OnEnable(); });
+      }
+      if (b->enabled()) QueueStart(b);
+    } else if (auto* a = dynamic_cast<host::AudioSource*>(c)) {
+      if (a->playOnAwake) a->Play();
+    } else if (auto* an = dynamic_cast<host::Animator*>(c)) {
+      // An animator starts over in its entry state each time its object is shown.
+      if (!an->states.empty()) an->Play(an->states.front().name);
+    } else if (auto* sa = dynamic_cast<host::SimpleAnimation*>(c)) {
+      if (sa->playAutomatically) sa->Play();
+    } else if (auto* v = dynamic_cast<host::VehicleController*>(c)) {
+      // The package registers the bus as the player vehicle when it appears.
+      if (!activeVehicle_) activeVehicle_ = v;
+    }
+  }
+  (void)first;
+}
+
+void World::BecameInactive(GameObject* o) {
+  auto& comps = WorldAccess::components(*o);
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    host::Component* c = comps[i].get();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (WorldAccess::enabledCalled(*b)) {
+        WorldAccess::enabledCalled(*b) = false;
+        CallBehaviour(*b, "OnDisable", [&] { b->OnDisable(); });
+      }
+      StopAllSequences(*b);
+    } else if (auto* a = dynamic_cast<host::AudioSource*>(c)) {
+      a->Stop();
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------- destruction
+
+void World::RunDestruction() {
+  if (!delayedDestroys_.empty()) {
+    for (auto& d : delayedDestroys_) {
+      if (gameTime_ + kTimeEpsilon >= d.dueAt) {
+        if (GameObject* o = Resolve(d.object)) Destroy(o, 0);
+        d.dueAt = -1;
+      }
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.dueAt < 0; });
+  }
+  // Destroy calls made by destroy callbacks are carried out in the same pass.
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(destroyQueue_);
+    for (ObjectId id : batch)
+      if (GameObject* o = Resolve(id)) DestroyNow(o);
+  }
+  if (anyDestroyed_) PruneDead();
+}
+
+void World::DestroyNow(GameObject* o) {
+  // Leaving the hierarchy first: disable calls while everything is still in place.
+  if (o->activeInHierarchy()) {
+    WorldAccess::destroyMarked(*o) = true;
+    Propagate(o, false);
+  }
+  if (GameObject* p = o->parent())
+    std::erase(WorldAccess::children(*p), o);
+  else
+    std::erase(RootListOf(o), o);
+  WorldAccess::parent(*o) = nullptr;
+  DestroyTree(o);
+  anyDestroyed_ = true;
+}
+
+void World::DestroyTree(GameObject* o) {
+  // Children first, so a destroy callback of a parent still finds its children alive.
+  auto kids = WorldAccess::children(*o);
+  for (GameObject* k : kids) DestroyTree(k);
+  for (auto& c : WorldAccess::components(*o)) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (WorldAccess::enabledCalled(*b)) {
+        WorldAccess::enabledCalled(*b) = false;
+        CallBehaviour(*b, "OnDisable", [&] { b->OnDisable(); });
+      }
+      if (WorldAccess::awoken(*b)) CallBehaviour(*b, "OnDestroy", [&] { b->OnDestroy(); });
+      StopAllSequences(*b);
+      CancelInvoke(*b, {});
+      auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+      if (it != behaviours_.end()) *it = nullptr;
+      std::erase(pendingStarts_, b);
+    }
+  }
+  ObjectId id = o->id();
+  Slot& slot = slots_[id.index];
+  // The slot's generation moves on first, so every handle reads as none from here on.
+  ++slot.generation;
+  if (slot.generation == 0) slot.generation = 1;
+  std::unique_ptr<GameObject> dying = std::move(slot.object);
+  freeSlots_.push_back(id.index);
+  // `dying` goes here; the children were already freed by their own calls.
+  WorldAccess::children(*dying).clear();
+}
+
+void World::PruneDead() {
+  anyDestroyed_ = false;
+  std::erase(behaviours_, nullptr);
+  EraseDead(colliders_);
+  EraseDead(bodies_);
+  EraseDead(vehicles_);
+  EraseDead(audioSources_);
+  EraseDead(animators_);
+  EraseDead(animations_);
+  std::erase_if(sequences_, [](const SequenceRecord& r) { return !r.handle && !r.running; });
+  std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled; });
+}
+
+// ------------------------------------------------------------------------------------ finding
+
+void World::FindIn(GameObject* o, std::string_view name, GameObject*& out) const {
+  if (out || !o->activeInHierarchy()) return;
+  if (o->name() == name) {
+    out = o;
+    return;
+  }
+  for (GameObject* k : o->children()) FindIn(k, name, out);
+}
+
+host::GameObject* World::Find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    // A path of names: from a root when it starts with '/', else the first object whose path
+    // ends with it.
+    std::string_view path = nameOrPath;
+    bool fromRoot = path.front() == '/';
+    if (fromRoot) path.remove_prefix(1);
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+      auto slash = path.find('/');
+      parts.push_back(path.substr(0, slash));
+      if (slash == std::string_view::npos) break;
+      path.remove_prefix(slash + 1);
+    }
+    if (parts.empty()) return nullptr;
+    auto walk = [&](GameObject* start) -> GameObject* {
+      GameObject* cur = start;
+      if (cur->name() != parts[0] || !cur->activeInHierarchy()) return nullptr;
+      for (std::size_t i = 1; i < parts.size() && cur; ++i) {
+        GameObject* next = nullptr;
+        for (GameObject* k : cur->children())
+          if (k->name() == parts[i] && k->activeInHierarchy()) {
+            next = k;
+            break;
+          }
+        cur = next;
+      }
+      return cur;
+    };
+    GameObject* found = nullptr;
+    std::function<void(GameObject*)> visit = [&](GameObject* o) {
+      if (found || !o->activeInHierarchy()) return;
+      if (GameObject* g = walk(o)) {
+        found = g;
+        return;
+      }
+      if (!fromRoot)
+        for (GameObject* k : o->children()) visit(k);
+    };
+    for (GameObject* r : sceneRoots_) visit(r);
+    for (GameObject* r : keptRoots_) visit(r);
+    return found;
+  }
+  GameObject* out = nullptr;
+  for (GameObject* r : sceneRoots_) FindIn(r, nameOrPath, out);
+  for (GameObject* r : keptRoots_) FindIn(r, nameOrPath, out);
+  return out;
+}
+
+host::GameObject* World::FindWithTag(std::string_view tag) const {
+  GameObject* out = nullptr;
+  std::function<void(GameObject*)> visit = [&](GameObject* o) {
+    if (out || !o->activeInHierarchy()) return;
+    if (o->tag() == tag) {
+      out = o;
+      return;
+    }
+    for (GameObject* k : o->children()) visit(k);
+  };
+  for (GameObject* r : sceneRoots_) visit(r);
+  for (GameObject* r : keptRoots_) visit(r);
+  return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  std::function<void(GameObject*)> visit = [&](GameObject* o) {
+    if (!o->activeInHierarchy()) return;
+    if (o->tag() == tag) out.push_back(o);
+    for (GameObject* k : o->children()) visit(k);
+  };
+  for (GameObject* r : sceneRoots_) visit(r);
+  for (GameObject* r : keptRoots_) visit(r);
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& f) const {
+  std::function<void(GameObject*)> visit = [&](GameObject* o) {
+    f(*o);
+    for (GameObject* k : o->children()) visit(k);
+  };
+  for (GameObject* r : sceneRoots_) visit(r);
+  for (GameObject* r : keptRoots_) visit(r);
+}
+
+// ------------------------------------------------------------------- sequences and delayed calls
+
+void World::StartSequence(Behaviour& owner, host::Sequence sequence) {
+  host::Sequence::Handle h = sequence.Release();
+  if (!h) return;
+  if (!owner.gameObject().activeInHierarchy() || WorldAccess::destroyMarked(owner.gameObject())) {
+    h.destroy();
+    Log("StartSequence: " + std::string(owner.Class().name) + " on \"" + owner.gameObject().name() +
+            "\" is inactive; the sequence does not run",
+        true);
+    return;
+  }
+  sequences_.push_back(SequenceRecord{&owner, owner.gameObject().id(), h, 0, frame_,
+                                      nextSerial_++});
+  Resume(sequences_.size() - 1);
+}
+
+bool World::Resume(std::size_t index) {
+  SequenceRecord* r = &sequences_[index];
+  host::Sequence::Handle h = r->handle;
+  r->running = true;
+  h.resume();
+  r = &sequences_[index];  // the body may have started more sequences
+  r->running = false;
+  auto& promise = h.promise();
+  bool ended = h.done() || r->stopped;
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const host::MissingReference& e) {
+      LogCallbackError(std::string("sequence of ") + std::string(r->owner->Class().name),
+                       std::string("missing reference: ") + e.what());
+    } catch (const std::exception& e) {
+      LogCallbackError(std::string("sequence of ") + std::string(r->owner->Class().name),
+                       e.what());
+    }
+    ended = true;
+  }
+  if (ended) {
+    h.destroy();
+    r->handle = {};
+    anyDestroyed_ = true;  // prune the record at the end of the frame
+    return false;
+  }
+  r->yieldFrame = frame_;
+  if (promise.waitKind == host::WaitKind::Seconds)
+    r->wakeAt = gameTime_ + promise.waitSeconds;
+  else
+    r->wakeAt = gameTime_;
+  return true;
+}
+
+void World::RunSequences() {
+  if (sequences_.empty()) return;
+  dueSequences_.clear();
+  for (std::size_t i = 0; i < sequences_.size(); ++i) {
+    const SequenceRecord& r = sequences_[i];
+    if (!r.handle || r.stopped || r.yieldFrame >= frame_) continue;
+    if (!Resolve(r.ownerObject)) continue;
+    auto& p = r.handle.promise();
+    bool due = false;
+    switch (p.waitKind) {
+      case host::WaitKind::NextFrame:
+        due = true;
+        break;
+      case host::WaitKind::Seconds:
+        due = gameTime_ + kTimeEpsilon >= r.wakeAt;
+        break;
+      case host::WaitKind::Until:
+        due = true;  // the condition is checked below, once a frame
+        break;
+    }
+    if (due) dueSequences_.push_back(i);
+  }
+  std::sort(dueSequences_.begin(), dueSequences_.end(), [this](std::size_t a, std::size_t b) {
+    const auto& ra = sequences_[a];
+    const auto& rb = sequences_[b];
+    if (ra.wakeAt != rb.wakeAt) return ra.wakeAt < rb.wakeAt;
+    return ra.serial < rb.serial;
+  });
+  for (std::size_t k = 0; k < dueSequences_.size(); ++k) {
+    std::size_t i = dueSequences_[k];
+    SequenceRecord& r = sequences_[i];
+    if (!r.handle || r.stopped || !Resolve(r.ownerObject)) continue;
+    auto& p = r.handle.promise();
+    if (p.waitKind == host::WaitKind::Until) {
+      bool ready = false;
+      Behaviour* owner = r.owner;
+      bool ok = Guarded(std::string("wait condition of ") + std::string(owner->Class().name),
+                        [&] { ready = !p.until || p.until(); });
+      if (!ok) {
+        sequences_[i].stopped = true;
+        sequences_[i].handle.destroy();
+        sequences_[i].handle = {};
+        anyDestroyed_ = true;
+        continue;
+      }
+      if (!ready) continue;
+      p.until = nullptr;
+    }
+    Resume(i);
+  }
+}
+
+void World::StopAllSequences(Behaviour& owner) {
+  for (auto& r : sequences_) {
+    if (r.owner != &owner || !r.handle || r.stopped) continue;
+    r.stopped = true;
+    if (!r.running) {
+      r.handle.destroy();
+      r.handle = {};
+    }
+    anyDestroyed_ = true;
+  }
+}
+
+int World::RunningSequences(const Behaviour& owner) const {
+  int n = 0;
+  for (auto& r : sequences_)
+    if (r.owner == &owner && r.handle && !r.stopped) ++n;
+  return n;
+}
+
+void World::Invoke(Behaviour& owner, std::string_view operation, double delay) {
+  delayed_.push_back(DelayedCall{&owner, owner.gameObject().id(), std::string(operation),
+                                 gameTime_ + std::max(0.0, delay), frame_, nextSerial_++});
+}
+
+void World::CancelInvoke(Behaviour& owner, std::string_view operation) {
+  for (auto& d : delayed_)
+    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.operation == operation)) {
+      d.cancelled = true;
+      anyDestroyed_ = true;
+    }
+}
+
+bool World::IsInvoking(const Behaviour& owner, std::string_view operation) const {
+  for (auto& d : delayed_)
+    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.operation == operation))
+      return true;
+  return false;
+}
+
+void World::RunDelayedCalls() {
+  if (delayed_.empty()) return;
+  dueCalls_.clear();
+  for (std::size_t i = 0; i < delayed_.size(); ++i) {
+    const DelayedCall& d = delayed_[i];
+    if (d.cancelled || d.madeInFrame >= frame_) continue;
+    if (gameTime_ + kTimeEpsilon >= d.dueAt) dueCalls_.push_back(i);
+  }
+  std::sort(dueCalls_.begin(), dueCalls_.end(), [this](std::size_t a, std::size_t b) {
+    if (delayed_[a].dueAt != delayed_[b].dueAt) return delayed_[a].dueAt < delayed_[b].dueAt;
+    return delayed_[a].serial < delayed_[b].serial;
+  });
+  for (std::size_t i : dueCalls_) {
+    DelayedCall& d = delayed_[i];
+    if (d.cancelled) continue;
+    d.cancelled = true;
+    anyDestroyed_ = true;
+    if (!Resolve(d.ownerObject)) continue;
+    Behaviour* owner = d.owner;
+    std::string op = d.operation;  // the call may add more delayed calls
+    if (!owner->CallOperation(op))
+      Log("Invoke: " + std::string(owner->Class().name) + " has no operation \"" + op + "\"", true);
+  }
+}
+
+// ------------------------------------------------------------------------------------- scenes
+
+std::string World::activeSceneName() const {
+  return activeScene_ >= 0 ? scenes_->NameAt(activeScene_) : std::string();
+}
+
+bool World::RequestLoad(int position) {
+  if (position < 0 || position >= scenes_->Count()) {
+    Log("LoadScene: no scene at position " + std::to_string(position), true);
+    return false;
+  }
+  pendingLoad_ = position;
+  return true;
+}
+
+bool World::RequestLoad(std::string_view name) {
+  for (int i = 0; i < scenes_->Count(); ++i)
+    if (scenes_->NameAt(i) == name) return RequestLoad(i);
+  Log("LoadScene: no scene named \"" + std::string(name) + "\"", true);
+  return false;
+}
+
+std::shared_ptr<host::AsyncLoad> World::RequestLoadAsync(int position) {
+  auto op = std::make_shared<Async>();
+  if (!RequestLoad(position)) return op;
+  pendingAsync_ = op;
+  return op;
+}
+
+void World::RequestReload() {
+  if (activeScene_ >= 0) RequestLoad(activeScene_);
+}
+
+void World::LoadNow(int position) {
+  // The old scene goes, except what is kept across loads.
+  auto roots = sceneRoots_;
+  for (GameObject* r : roots)
+    if (Resolve(r->id())) DestroyNow(r);
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(destroyQueue_);
+    for (ObjectId id : batch)
+      if (GameObject* o = Resolve(id)) DestroyNow(o);
+  }
+  PruneDead();
+  ++sceneSerial_;
+  activeScene_ = position;
+  inSceneBuild_ = true;
+  scenes_->Build(*this, position);
+  inSceneBuild_ = false;
+  if (observer_) observer_->OnSceneLoaded(position, scenes_->NameAt(position));
+}
+
+// ------------------------------------------------------------------------------ audio, animation
+
+void World::AdvanceAudio() {
+  for (auto& ref : audioSources_) {
+    host::AudioSource* a = ref.get();
+    if (!a || !a->isPlaying()) continue;
+    double& t = WorldAccess::time(*a);
+    t += realStep_;
+    if (!a->loop && t >= a->clip.length) {
+      WorldAccess::playing(*a) = false;
+      t = 0;
+    }
+  }
+}
+
+namespace {
+
+// Fires the events of a state whose time moved from `from` to `to` on the object's behaviours.
+void FireEvents(GameObject& o, const host::AnimationState& s, double from, double to) {
+  for (const host::AnimationEvent& e : s.events) {
+    if (e.time < from || e.time >= to) continue;
+    bool handled = false;
+    for (auto& c : o.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        if (b->Class().FindOp(e.operation)) {
+          handled = true;
+          b->CallOperation(e.operation, e.arg);
+        }
+    if (!handled) host::Log("animation event \"" + e.operation + "\" has no receiver");
+  }
+}
+
+}  // namespace
+
+void World::AdvanceAnimation() {
+  const double dt = scaledStep_;
+  for (auto& ref : animators_) {
+    host::Animator* a = ref.get();
+    if (!a || !a->enabled || !a->gameObject().activeInHierarchy() || a->states.empty()) continue;
+    std::string& state = WorldAccess::state(*a);
+    double& t = WorldAccess::stateTime(*a);
+    if (state.empty()) state = a->states.front().name;
+    // Transitions by trigger or bool.
+    for (const auto& tr : a->transitions) {
+      if (!tr.from.empty() && tr.from != state) continue;
+      bool fire = false;
+      if (!tr.trigger.empty() && a->HasTrigger(tr.trigger)) {
+        WorldAccess::triggers(*a).erase(tr.trigger);
+        fire = true;
+      } else if (tr.trigger.empty() && !tr.boolName.empty() &&
+                 a->GetBool(tr.boolName) == tr.boolValue && tr.to != state) {
+        fire = true;
+      }
+      if (fire) {
+        state = tr.to;
+        t = 0;
+        break;
+      }
+    }
+    const host::AnimationState* s = nullptr;
+    for (const auto& st : a->states)
+      if (st.name == state) s = &st;
+    if (!s) continue;
+    double from = t;
+    t += dt * a->speed;
+    FireEvents(a->gameObject(), *s, from, t);
+    if (t >= s->length && s->length > 0) {
+      if (s->loop) {
+        t = std::fmod(t, s->length);
+      } else if (!s->next.empty()) {
+        state = s->next;
+        t = 0;
+      } else {
+        t = s->length;
+      }
+    }
+  }
+  for (auto& ref : animations_) {
+    host::SimpleAnimation* a = ref.get();
+    if (!a || !a->enabled || !a->isPlaying() || !a->gameObject().activeInHierarchy()) continue;
+    std::string& playing = WorldAccess::playing(*a);
+    double& t = WorldAccess::time(*a);
+    const host::AnimationState* s = nullptr;
+    for (const auto& st : a->clips)
+      if (st.name == playing) s = &st;
+    if (!s) {
+      playing.clear();
+      continue;
+    }
+    double from = t;
+    t += dt;
+    FireEvents(a->gameObject(), *s, from, t);
+    if (t >= s->length) {
+      if (s->loop)
+        t = s->length > 0 ? std::fmod(t, s->length) : 0;
+      else
+        playing.clear();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------- log
+
+void World::Log(std::string_view line, bool always) {
+  if (!logEnabled && !always) return;
+  logLines_.emplace_back(line);
+  if (logLines_.size() > 20000) logLines_.erase(logLines_.begin(), logLines_.begin() + 10000);
+  if (logSink) logSink(line);
+  if (observer_) observer_->OnLog(line);
+}
+
+}  // namespace runtime

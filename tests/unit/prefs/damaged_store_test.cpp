@@ -1,0 +1,209 @@
+// A save store that is damaged or cannot be opened is set aside under a new name, reported,
+// and replaced by a fresh one holding whatever could be read from it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/prefs/sqlite_prefs.h"
+#include "tests/unit/prefs/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using prefs_test::ReadFile;
+using prefs_test::TempDir;
+using prefs_test::WriteFile;
+using runtime::SqlitePrefs;
+using testing::HasSubstr;
+
+struct Opened {
+  std::unique_ptr<SqlitePrefs> store;
+  std::vector<std::string> reports;
+};
+
+Opened OpenCollecting(const fs::path& path) {
+  Opened opened;
+  opened.store = SqlitePrefs::Open(
+      path, [&reports = opened.reports](std::string_view line) { reports.emplace_back(line); });
+  return opened;
+}
+
+void Sql(const fs::path& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::string Key(int i) {
+  return "key" + std::to_string(10000 + i);
+}
+std::string Text(int i) {
+  return "value of entry " + std::to_string(i) + " padded to span pages";
+}
+
+// A sound store with many entries, spread over many pages of the file.
+void MakeBigStore(const fs::path& path) {
+  auto store = SqlitePrefs::Open(path, {});
+  for (int i = 0; i < 600; ++i) store->SetString(Key(i), Text(i));
+  store->Save();
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> damage;
+  std::map<std::string, std::string> salvaged;  // string entries that must survive
+  bool somethingSalvaged;                       // at least one entry must survive
+};
+
+const std::vector<DamageCase>& DamageCases() {
+  static const std::vector<DamageCase> cases = {
+      {"garbage bytes",
+       [](const fs::path& path) {
+         std::string junk;
+         for (int i = 0; i < 9000; ++i) junk += static_cast<char>((i * 7919) % 251);
+         WriteFile(path, junk);
+       },
+       {},
+       false},
+      {"text file", [](const fs::path& path) { WriteFile(path, "coinAmount=99999\n"); }, {}, false},
+      {"truncated database",
+       [](const fs::path& path) {
+         MakeBigStore(path);
+         fs::resize_file(path, fs::file_size(path) * 3 / 4 + 100);  // mid-page
+       },
+       {},
+       true},
+      {"a prefs table of another shape",
+       [](const fs::path& path) {
+         Sql(path,
+             "CREATE TABLE prefs(name TEXT, data BLOB);"
+             "INSERT INTO prefs VALUES('coinAmount', x'0102')");
+       },
+       {},
+       false},
+      {"extra column, rows still readable",
+       [](const fs::path& path) {
+         Sql(path,
+             "CREATE TABLE prefs(key TEXT, type INTEGER, value, note TEXT);"
+             "INSERT INTO prefs VALUES('nextEnergyTime', 2, 'soon', 'x');"
+             "INSERT INTO prefs VALUES('broken', 7, 'unknown type', 'x')");
+       },
+       {{"nextEnergyTime", "soon"}},
+       true},
+  };
+  return cases;
+}
+
+TEST(DamagedStore, IsSetAsideReportedAndReplacedWithWhatCouldBeRead) {
+  for (const DamageCase& c : DamageCases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path path = dir / "prefs.sqlite";
+    c.damage(path);
+    const std::string damagedBytes = ReadFile(path);
+    const fs::path aside = dir / "prefs.sqlite.damaged-1";
+
+    Opened opened = OpenCollecting(path);
+    ASSERT_EQ(opened.reports.size(), 1u);
+    EXPECT_THAT(opened.reports[0], HasSubstr(path.string()));
+    EXPECT_THAT(opened.reports[0], HasSubstr(aside.string()));
+    EXPECT_EQ(ReadFile(aside), damagedBytes);
+    EXPECT_FALSE(opened.store->InMemoryOnly());
+
+    const auto entries = opened.store->Entries();
+    for (const auto& [key, value] : c.salvaged) EXPECT_EQ(opened.store->GetString(key), value);
+    if (c.somethingSalvaged) {
+      EXPECT_FALSE(entries.empty());
+    }
+    // Nothing made up: every entry found is one that was written.
+    for (const auto& entry : entries) {
+      if (c.salvaged.count(entry.key) > 0) continue;
+      const int i = std::stoi(entry.key.substr(3)) - 10000;
+      EXPECT_EQ(entry.stringValue, Text(i)) << entry.key;
+    }
+
+    // The game goes on with a sound store.
+    opened.store->SetInt("coinAmount", 5);
+    opened.store->EndFrame();
+    opened.store.reset();
+    Opened again = OpenCollecting(path);
+    EXPECT_THAT(again.reports, testing::IsEmpty());
+    EXPECT_EQ(again.store->GetInt("coinAmount"), 5);
+    EXPECT_EQ(again.store->Entries().size(), entries.size() + 1);
+  }
+}
+
+TEST(DamagedStore, SuccessiveDamagedFilesKeepTheirOwnCopies) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  WriteFile(path, "first damaged file, not a database at all........................");
+  OpenCollecting(path).store->SetInt("coinAmount", 1);
+  WriteFile(path, "second damaged file, no database either..........................");
+  Opened second = OpenCollecting(path);
+
+  ASSERT_EQ(second.reports.size(), 1u);
+  EXPECT_THAT(second.reports[0], HasSubstr((dir / "prefs.sqlite.damaged-2").string()));
+  EXPECT_THAT(ReadFile(dir / "prefs.sqlite.damaged-1"), HasSubstr("first damaged"));
+  EXPECT_THAT(ReadFile(dir / "prefs.sqlite.damaged-2"), HasSubstr("second damaged"));
+}
+
+TEST(DamagedStore, UncreatableStorePlaysFromMemory) {
+  TempDir dir;
+  WriteFile(dir / "file", "a file where a folder should be");
+  const fs::path path = dir / "file" / "busgame" / "prefs.sqlite";
+
+  Opened opened = OpenCollecting(path);
+  ASSERT_EQ(opened.reports.size(), 1u);
+  EXPECT_THAT(opened.reports[0], HasSubstr(path.string()));
+  EXPECT_THAT(opened.reports[0], HasSubstr("memory"));
+  EXPECT_TRUE(opened.store->InMemoryOnly());
+  opened.store->SetInt("coinAmount", 40);
+  opened.store->EndFrame();
+  EXPECT_EQ(opened.store->GetInt("coinAmount"), 40);
+  EXPECT_EQ(opened.store->PendingWrites(), 0u);
+}
+
+TEST(DamagedStore, FolderIsCreatedForANewStore) {
+  TempDir dir;
+  const fs::path path = dir / "a" / "b" / "prefs.sqlite";
+  Opened opened = OpenCollecting(path);
+  EXPECT_THAT(opened.reports, testing::IsEmpty());
+  opened.store->SetInt("Level_Unlock", 3);
+  opened.store->EndFrame();
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("Level_Unlock"), 3);
+}
+
+TEST(DamagedStore, AnEntryOfUnknownTypeIsIgnoredAndTheRestLoads) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  {
+    auto store = SqlitePrefs::Open(path, {});
+    store->SetInt("coinAmount", 700);
+    store->SetString("nextEnergyTime", "later");
+  }
+  Sql(path,
+      "INSERT INTO prefs VALUES('weird', 9, 1);"
+      "INSERT INTO prefs VALUES('huge', 0, 5000000000);"
+      "INSERT INTO prefs VALUES('blob', 2, x'00')");
+
+  Opened opened = OpenCollecting(path);
+  ASSERT_EQ(opened.reports.size(), 1u);
+  EXPECT_THAT(opened.reports[0], HasSubstr("ignored 3"));
+  EXPECT_FALSE(fs::exists(dir / "prefs.sqlite.damaged-1"));
+  EXPECT_EQ(opened.store->GetInt("coinAmount"), 700);
+  EXPECT_EQ(opened.store->GetString("nextEnergyTime"), "later");
+  EXPECT_FALSE(opened.store->HasKey("weird"));
+  EXPECT_FALSE(opened.store->HasKey("huge"));
+  EXPECT_FALSE(opened.store->HasKey("blob"));
+}
+
+}  // namespace
