@@ -1,24 +1,29 @@
-// The cost of a save-store write on the frame thread, side by side with two naive stores:
+// What the save store costs the frame thread.
 //
-//   FrameStore/N        our store: N writes, then the end-of-frame commit (one transaction).
-//                       The keys are the game's fifty, so at N=100 each is written twice.
-//   SqlitePerWrite      SQLite with one autocommit transaction per write (the same table, WAL,
-//                       synchronous=NORMAL and 1 KiB pages; the statement prepared once).
-//   RewriteFile/fsync:F the whole store (50 keys as an XML-like text) written to a temporary
-//                       file and renamed over the old one on every write, with (F=1) or without
-//                       (F=0) an fsync before the rename.
+//   Read                a read of a key that is there: a hash lookup, no allocation.
+//   Write               a write: the value is set in memory and its key marked for the commit.
+//   EndFrame/writes:N   the end-of-frame commit of a frame that made N writes (one transaction);
+//                       only the commit is timed. N=0 is the frame that wrote nothing.
+//   Frame/writes:N      N writes and the commit together, as a frame pays for them; the
+//                       "per_write" counter is one write's share.
+//   SqlitePerWrite      for comparison: one autocommit transaction per write (the same table,
+//                       WAL, synchronous=NORMAL and 1 KiB pages; the statement prepared once).
+//   RewriteFile/fsync:F for comparison: the whole store (50 keys, one line each) written to a
+//                       temporary file and renamed over the old one on every write, with (F=1)
+//                       or without (F=0) an fsync before the rename.
 //
-// The "per_write" counter is the wall time of one write, its share of the commit included. All
-// files live in a fresh temporary folder.
+// The keys are the game's fifty or so. All files live in a fresh temporary folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,25 +135,74 @@ void PerWriteCounter(benchmark::State& state, std::int64_t writesPerIteration) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void FrameStore(benchmark::State& state) {
-  TempDir dir;
+// A store holding every key of the game, committed.
+std::unique_ptr<runtime::SqlitePrefs> FullStore(const TempDir& dir,
+                                                const std::vector<std::string>& keys) {
   auto store = runtime::SqlitePrefs::Open(dir / "prefs.sqlite", {});
+  for (std::int64_t n = 0; n < static_cast<std::int64_t>(keys.size()); ++n)
+    NthWrite(*store, keys, n);
+  store->EndFrame();
+  return store;
+}
+
+void Read(benchmark::State& state) {
+  TempDir dir;
   const std::vector<std::string> keys = GameKeys();
+  auto store = FullStore(dir, keys);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store->GetInt(keys[i], 0));
+    i = i + 1 == keys.size() ? 0 : i + 1;
+  }
+}
+BENCHMARK(Read);
+
+// Ints, as most of the game's writes are; every one changes its key's value.
+void Write(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> keys = GameKeys();
+  auto store = FullStore(dir, keys);
+  std::size_t i = 0;
+  std::int32_t value = 0;
+  for (auto _ : state) {
+    store->SetInt(keys[i], ++value);
+    i = i + 1 == keys.size() ? 0 : i + 1;
+  }
+  benchmark::ClobberMemory();
+}
+BENCHMARK(Write);
+
+void EndFrame(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> keys = GameKeys();
+  auto store = FullStore(dir, keys);
+  const std::int64_t writesPerFrame = state.range(0);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
+    const auto start = std::chrono::steady_clock::now();
+    store->EndFrame();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  if (store->PendingWrites() != 0) state.SkipWithError("a commit failed");
+}
+BENCHMARK(EndFrame)->ArgName("writes")->Arg(0)->Arg(1)->Arg(20)->UseManualTime();
+
+void Frame(benchmark::State& state) {
+  TempDir dir;
+  const std::vector<std::string> keys = GameKeys();
+  auto store = FullStore(dir, keys);
   const std::int64_t writesPerFrame = state.range(0);
   std::int64_t n = 0;
   for (auto _ : state) {
     for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
     store->EndFrame();
   }
+  if (store->PendingWrites() != 0) state.SkipWithError("a commit failed");
   PerWriteCounter(state, writesPerFrame);
 }
-BENCHMARK(FrameStore)
-    ->ArgName("writes_per_frame")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(100)
-    ->UseRealTime();
+BENCHMARK(Frame)->ArgName("writes")->Arg(1)->Arg(20)->UseRealTime();
 
 // One autocommit transaction per write.
 class SqlitePerWriteStore {
@@ -221,21 +275,22 @@ class RewriteFileStore {
       : path_(path), temp_(path.string() + ".tmp"), fsync_(fsync) {}
 
   void SetInt(const std::string& key, std::int32_t value) {
-    Put(key, "<int name=\"" + key + "\" value=\"" + std::to_string(value) + "\" />");
+    Put(key, "int", std::to_string(value));
   }
-  void SetFloat(const std::string& key, float value) {
-    Put(key, "<float name=\"" + key + "\" value=\"" + std::to_string(value) + "\" />");
-  }
-  void SetString(const std::string& key, const std::string& value) {
-    Put(key, "<string name=\"" + key + "\">" + value + "</string>");
-  }
+  void SetFloat(const std::string& key, float value) { Put(key, "float", std::to_string(value)); }
+  void SetString(const std::string& key, const std::string& value) { Put(key, "string", value); }
 
  private:
-  void Put(const std::string& key, std::string line) {
-    lines_[key] = std::move(line);
-    std::string text = "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<map>\n";
-    for (const auto& [name, entry] : lines_) text += "    " + entry + "\n";
-    text += "</map>\n";
+  void Put(const std::string& key, const char* type, const std::string& value) {
+    std::string& line = lines_[key];
+    line = key;
+    line += '\t';
+    line += type;
+    line += '\t';
+    line += value;
+    line += '\n';
+    std::string text;
+    for (const auto& [name, entry] : lines_) text += entry;
     const int fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) abort();
     if (fsync_ && fsync(fd) != 0) abort();
@@ -251,7 +306,7 @@ class RewriteFileStore {
 
 void RewriteFile(benchmark::State& state) {
   TempDir dir;
-  RewriteFileStore store(dir / "prefs.xml", state.range(0) != 0);
+  RewriteFileStore store(dir / "prefs.txt", state.range(0) != 0);
   const std::vector<std::string> keys = GameKeys();
   std::int64_t n = 0;
   for (std::int64_t i = 0; i < kGameKeyCount; ++i) NthWrite(store, keys, n++);  // all 50 keys
@@ -259,22 +314,6 @@ void RewriteFile(benchmark::State& state) {
   PerWriteCounter(state, 1);
 }
 BENCHMARK(RewriteFile)->ArgName("fsync")->Arg(0)->Arg(1)->UseRealTime();
-
-// A read of a key that is there: a hash lookup, no allocation.
-void ReadInt(benchmark::State& state) {
-  TempDir dir;
-  auto store = runtime::SqlitePrefs::Open(dir / "prefs.sqlite", {});
-  const std::vector<std::string> keys = GameKeys();
-  for (std::int64_t n = 0; n < static_cast<std::int64_t>(keys.size()); ++n)
-    NthWrite(*store, keys, n);
-  store->EndFrame();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(store->GetInt(keys[i], 0));
-    i = (i + 1) % keys.size();
-  }
-}
-BENCHMARK(ReadInt);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "cli/game_classes.h"
 #include "cli/prefs_command.h"
 #include "cli/sim_command.h"
+#include "cli/validate_command.h"
 #include "sim/runner.h"
 
 namespace cli {
@@ -44,6 +45,7 @@ int Main(int argc, char** argv) {
   AddPlayCommand(app, exitCode);
   AddSimCommand(app, exitCode);
   AddPrefsCommand(app, exitCode);
+  AddValidateCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -23,7 +23,7 @@ std::filesystem::path ContentDir(const std::string& override) {
   std::error_code ec;
   auto dir = ProgramPath().parent_path();
   for (auto candidate : {dir / "content", dir / ".." / "share" / "busgame" / "content"})
-    if (std::filesystem::is_regular_file(candidate / "scenes.json", ec)) return candidate;
+    if (std::filesystem::is_regular_file(candidate / "game.json", ec)) return candidate;
   return BUSGAME_SOURCE_CONTENT;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "host/prefs.h"
 #include "runtime/prefs/sqlite_prefs.h"
@@ -233,7 +234,21 @@ void AddTypeFlags(CLI::App& command, Arguments& args) {
 void AddPrefsCommand(CLI::App& root, int& exitCode) {
   auto args = std::make_shared<Arguments>();
   CLI::App* prefs = root.add_subcommand("prefs", "Read and write the saved progress");
-  prefs->require_subcommand(1);
+  // One command is required; a missing or unknown one is told here rather than as the parser's
+  // "A subcommand is required", which names neither the word given nor the choices.
+  prefs->require_subcommand(0, 1);
+  AddStoreOption(*prefs, *args);
+  prefs->callback([prefs, &exitCode] {
+    if (!prefs->get_subcommands().empty()) return;
+    const std::vector<std::string> words = prefs->remaining();
+    if (words.empty()) {
+      std::cerr << "prefs: give a command: list, get or set\n";
+    } else {
+      std::cerr << "prefs: unknown command " << Quote(words.front())
+                << "; the commands are list, get and set\n";
+    }
+    exitCode = kBadUsage;
+  });
 
   CLI::App* list = prefs->add_subcommand("list", "Print every key: KEY TYPE VALUE, by key");
   AddStoreOption(*list, *args);
@@ -254,6 +269,10 @@ void AddPrefsCommand(CLI::App& root, int& exitCode) {
   AddTypeFlags(*set, *args);
   AddStoreOption(*set, *args);
   set->callback([args, &exitCode] { exitCode = Set(*args); });
+
+  // Words after prefs that name no command reach its callback above; the commands themselves
+  // (made before this, so they do not inherit it) still refuse words they do not expect.
+  prefs->allow_extras();
 }
 
 }  // namespace cli

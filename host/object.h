@@ -62,16 +62,20 @@ class Transform {
 class Component {
  public:
   virtual ~Component() = default;
-  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
+  // False for a component not on any object yet.
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   // The component's class name as content and scripts spell it ("Text", "GamePlayManager").
   virtual std::string_view TypeName() const = 0;
 
  protected:
   Component() = default;
+  // A copy holds the same settings and belongs to no object yet (content builds components from
+  // a configured prototype).
+  Component(const Component&) : owner_(nullptr) {}
 
  private:
   friend class GameObject;

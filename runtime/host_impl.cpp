@@ -175,8 +175,8 @@ bool Behaviour::IsInvoking(std::string_view operation) const {
 bool Behaviour::CallOperation(std::string_view operation, const OpArg& arg) {
   const OpInfo* op = Class().FindOp(operation);
   if (!op) return false;
-  std::string where = std::string(Class().name) + "." + std::string(operation);
-  runtime::Guarded(where, [&] { op->invoke(*this, arg); });
+  runtime::GuardedAt([&] { return std::string(Class().name) + "." + std::string(operation); },
+                     [&] { op->invoke(*this, arg); });
   return true;
 }
 
@@ -234,11 +234,12 @@ const Prefab* FindPrefab(std::string_view name) { return W().sceneSource().FindP
 // ------------------------------------------------------------------------------- audio and look
 
 void NotifyTextChanged(const Text& text) {
-  if (World::current && World::current->observer()) World::current->observer()->OnTextChanged(text);
+  if (text.attached() && World::current && World::current->observer())
+    World::current->observer()->OnTextChanged(text);
 }
 
 void NotifyClipPlayed(const AudioSource& source, const AudioClip& clip) {
-  if (World::current && World::current->observer())
+  if (source.attached() && World::current && World::current->observer())
     World::current->observer()->OnClipPlayed(source, clip);
 }
 

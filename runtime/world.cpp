@@ -24,17 +24,59 @@ constexpr double kTimeEpsilon = 1e-6;
 // Runs one lifecycle call of a behaviour inside the callback boundary.
 template <class F>
 void CallBehaviour(Behaviour& b, const char* phase, F&& f) {
-  try {
-    f();
-  } catch (const host::MissingReference& e) {
-    LogCallbackError(std::string(b.Class().name) + "." + phase + " on \"" + b.gameObject().name() +
-                         "\"",
-                     std::string("missing reference: ") + e.what());
-  } catch (const std::exception& e) {
-    LogCallbackError(std::string(b.Class().name) + "." + phase + " on \"" + b.gameObject().name() +
-                         "\"",
-                     e.what());
+  GuardedAt(
+      [&] {
+        return std::string(b.Class().name) + "." + phase + " on \"" + b.gameObject().name() + "\"";
+      },
+      std::forward<F>(f));
+}
+
+// Scene-order walks of the active objects (none of them allocates).
+template <class Pred>
+GameObject* FirstActive(GameObject* o, const Pred& match) {
+  if (!o->activeInHierarchy()) return nullptr;
+  if (match(*o)) return o;
+  for (GameObject* k : o->children())
+    if (GameObject* found = FirstActive(k, match)) return found;
+  return nullptr;
+}
+
+template <class Pred>
+void AllActive(GameObject* o, const Pred& match, std::vector<GameObject*>& out) {
+  if (!o->activeInHierarchy()) return;
+  if (match(*o)) out.push_back(o);
+  for (GameObject* k : o->children()) AllActive(k, match, out);
+}
+
+void EachObject(GameObject& o, const std::function<void(GameObject&)>& f) {
+  f(o);
+  for (GameObject* k : o.children()) EachObject(*k, f);
+}
+
+// The object at a path of names below `start` (parts[0] names start itself), active all along.
+GameObject* Walk(GameObject* start, const std::vector<std::string_view>& parts) {
+  GameObject* cur = start;
+  if (cur->name() != parts[0] || !cur->activeInHierarchy()) return nullptr;
+  for (std::size_t i = 1; i < parts.size() && cur; ++i) {
+    GameObject* next = nullptr;
+    for (GameObject* k : cur->children())
+      if (k->name() == parts[i] && k->activeInHierarchy()) {
+        next = k;
+        break;
+      }
+    cur = next;
   }
+  return cur;
+}
+
+// The first active object at which the path starts (anywhere, unless fromRoot).
+GameObject* FindPath(GameObject* o, const std::vector<std::string_view>& parts, bool fromRoot) {
+  if (!o->activeInHierarchy()) return nullptr;
+  if (GameObject* g = Walk(o, parts)) return g;
+  if (!fromRoot)
+    for (GameObject* k : o->children())
+      if (GameObject* g = FindPath(k, parts, false)) return g;
+  return nullptr;
 }
 
 template <class T>
@@ -83,23 +125,26 @@ void World::SetTimeScale(float s) {
 void World::Step(double realStep) {
   MakeCurrent();
   if (!(realStep >= 0)) realStep = 0;
+  ++frame_;
 
-  // 1. A scene load requested in the previous frame takes effect.
+  // 1. A scene load requested in the previous frame takes effect (its callbacks belong to this
+  // frame; a time-scale change they make is taken up just below).
+  const double timeBefore = gameTime_;
+  bool loaded = false;
   if (pendingLoad_) {
     int position = *pendingLoad_;
     pendingLoad_.reset();
-    auto async = std::move(pendingAsync_);
     LoadNow(position);
-    if (async) async->done = true;
+    loaded = true;
   }
 
   // 2. Time.
-  ++frame_;
   timeScale_ = requestedTimeScale_;
   realStep_ = realStep;
   realTime_ += realStep;
   scaledStep_ = static_cast<float>(realStep * timeScale_);
   gameTime_ += realStep * timeScale_;
+  if (loaded) RebaseLoadStage(gameTime_ - timeBefore);
 
   if (onFrameStart) onFrameStart(realStep);
 
@@ -135,6 +180,16 @@ void World::Step(double realStep) {
 
   // 7. This frame's saved writes become durable.
   prefs_.Save();
+}
+
+void World::RebaseLoadStage(double shift) {
+  if (shift == 0) return;
+  for (SequenceRecord& r : sequences_)
+    if (r.handle && r.yieldFrame == frame_) r.wakeAt += shift;
+  for (DelayedCall& d : delayed_)
+    if (!d.cancelled && d.madeInFrame == frame_) d.dueAt += shift;
+  for (DelayedDestroy& d : delayedDestroys_)
+    if (d.madeInFrame == frame_) d.dueAt += shift;
 }
 
 void World::RunPendingStarts() {
@@ -226,7 +281,7 @@ host::GameObject* World::Instantiate(const host::Prefab& prefab, const host::Vec
 void World::Destroy(GameObject* object, double delay) {
   if (!object || WorldAccess::destroyMarked(*object)) return;
   if (delay > 0) {
-    delayedDestroys_.push_back({object->id(), gameTime_ + delay});
+    delayedDestroys_.push_back({object->id(), gameTime_ + delay, frame_});
     return;
   }
   WorldAccess::destroyMarked(*object) = true;
@@ -235,11 +290,14 @@ void World::Destroy(GameObject* object, double delay) {
 
 void World::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
-  GameObject* root = object->root();
-  if (WorldAccess::kept(*root)) return;
-  WorldAccess::kept(*root) = true;
-  std::erase(sceneRoots_, root);
-  keptRoots_.push_back(root);
+  if (object->parent()) {
+    Log("DontDestroyOnLoad: \"" + object->Path() + "\" is not a root object; it is not kept", true);
+    return;
+  }
+  if (WorldAccess::kept(*object)) return;
+  WorldAccess::kept(*object) = true;
+  std::erase(sceneRoots_, object);
+  keptRoots_.push_back(object);
 }
 
 std::vector<GameObject*>& World::RootListOf(GameObject* o) {
@@ -328,7 +386,8 @@ void World::SetEnabled(Behaviour* b, bool enabled) {
   if (!b || b->enabled() == enabled) return;
   WorldAccess::enabled(*b) = enabled;
   GameObject& o = b->gameObject();
-  if (!o.activeInHierarchy()) return;
+  // Not yet woken: its object's wake pass makes the enable call after the wake call.
+  if (!o.activeInHierarchy() || !WorldAccess::awoken(*b)) return;
   if (enabled) {
     if (!WorldAccess::enabledCalled(*b)) {
       WorldAccess::enabledCalled(*b) = true;
@@ -348,18 +407,46 @@ void World::QueueStart(Behaviour* b) {
 }
 
 void World::Propagate(GameObject* o, bool parentActive) {
-  bool now = parentActive && o->activeSelf() && !WorldAccess::destroyMarked(*o);
+  const std::size_t begin = changes_.size();
+  Mark(o, parentActive);
+  Announce(begin);
+}
+
+void World::Mark(GameObject* o, bool parentActive) {
+  const bool now = parentActive && o->activeSelf();
   if (now != o->activeInHierarchy()) {
     WorldAccess::activeInHierarchy(*o) = now;
-    if (now)
+    changes_.push_back({o->id(), now});
+  }
+  for (GameObject* k : WorldAccess::children(*o)) Mark(k, now);
+}
+
+void World::Announce(std::size_t begin) {
+  // Callbacks may switch objects again; those switches are announced by their own (nested) pass,
+  // which appends after `end` and takes its entries off again before it returns.
+  const std::size_t end = changes_.size();
+  for (std::size_t i = begin; i < end; ++i) {
+    if (changes_[i].announced) continue;
+    changes_[i].announced = true;
+    const ActiveChange c = changes_[i];
+    GameObject* o = Resolve(c.object);
+    if (!o || o->activeInHierarchy() != c.on) continue;  // switched back before its turn
+    // Switched back while an outer pass had not yet announced it: for the observer nothing
+    // changed, and the outer pass has nothing left to do for it.
+    bool silent = false;
+    for (std::size_t k = 0; k < begin; ++k)
+      if (changes_[k].object == c.object && !changes_[k].announced && changes_[k].on != c.on) {
+        changes_[k].announced = true;
+        silent = true;
+      }
+    if (c.on)
       BecameActive(o);
     else
       BecameInactive(o);
-    if (observer_) observer_->OnActiveChanged(*o, now);
+    if (observer_ && !silent && o->activeInHierarchy() == c.on)
+      observer_->OnActiveChanged(*o, c.on);
   }
-  now = o->activeInHierarchy();
-  auto& kids = WorldAccess::children(*o);
-  for (std::size_t i = 0; i < kids.size(); ++i) Propagate(kids[i], now);
+  changes_.resize(begin);
 }
 
 void World::BecameActive(GameObject* o) {
@@ -422,14 +509,18 @@ void World::RunDestruction() {
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.dueAt < 0; });
   }
+  FlushDestroyQueue();
+  if (anyDestroyed_) PruneDead();
+}
+
+void World::FlushDestroyQueue() {
   // Destroy calls made by destroy callbacks are carried out in the same pass.
   while (!destroyQueue_.empty()) {
-    std::vector<ObjectId> batch;
-    batch.swap(destroyQueue_);
-    for (ObjectId id : batch)
+    destroyBatch_.swap(destroyQueue_);
+    for (ObjectId id : destroyBatch_)
       if (GameObject* o = Resolve(id)) DestroyNow(o);
+    destroyBatch_.clear();
   }
-  if (anyDestroyed_) PruneDead();
 }
 
 void World::DestroyNow(GameObject* o) {
@@ -443,28 +534,36 @@ void World::DestroyNow(GameObject* o) {
   else
     std::erase(RootListOf(o), o);
   WorldAccess::parent(*o) = nullptr;
-  DestroyTree(o);
+  EndTree(o);
+  ReleaseTree(o);
   anyDestroyed_ = true;
 }
 
-void World::DestroyTree(GameObject* o) {
-  // Children first, so a destroy callback of a parent still finds its children alive.
-  auto kids = WorldAccess::children(*o);
-  for (GameObject* k : kids) DestroyTree(k);
-  for (auto& c : WorldAccess::components(*o)) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      if (WorldAccess::enabledCalled(*b)) {
-        WorldAccess::enabledCalled(*b) = false;
-        CallBehaviour(*b, "OnDisable", [&] { b->OnDisable(); });
-      }
-      if (WorldAccess::awoken(*b)) CallBehaviour(*b, "OnDestroy", [&] { b->OnDestroy(); });
-      StopAllSequences(*b);
-      CancelInvoke(*b, {});
-      auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-      if (it != behaviours_.end()) *it = nullptr;
-      std::erase(pendingStarts_, b);
+void World::EndTree(GameObject* o) {
+  // Parent first, as the disable calls went; nothing is freed before every destroy call of the
+  // tree has run, so a destroy callback still finds the rest of the tree alive.
+  auto& comps = WorldAccess::components(*o);
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+    if (!b) continue;
+    if (WorldAccess::enabledCalled(*b)) {
+      WorldAccess::enabledCalled(*b) = false;
+      CallBehaviour(*b, "OnDisable", [&] { b->OnDisable(); });
     }
+    if (WorldAccess::awoken(*b)) CallBehaviour(*b, "OnDestroy", [&] { b->OnDestroy(); });
+    StopAllSequences(*b);
+    CancelInvoke(*b, {});
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+    std::erase(pendingStarts_, b);
   }
+  auto& kids = WorldAccess::children(*o);
+  for (std::size_t i = 0; i < kids.size(); ++i) EndTree(kids[i]);
+}
+
+void World::ReleaseTree(GameObject* o) {
+  for (GameObject* k : WorldAccess::children(*o)) ReleaseTree(k);
+  WorldAccess::children(*o).clear();
   ObjectId id = o->id();
   Slot& slot = slots_[id.index];
   // The slot's generation moves on first, so every handle reads as none from here on.
@@ -472,8 +571,6 @@ void World::DestroyTree(GameObject* o) {
   if (slot.generation == 0) slot.generation = 1;
   std::unique_ptr<GameObject> dying = std::move(slot.object);
   freeSlots_.push_back(id.index);
-  // `dying` goes here; the children were already freed by their own calls.
-  WorldAccess::children(*dying).clear();
 }
 
 void World::PruneDead() {
@@ -491,96 +588,53 @@ void World::PruneDead() {
 
 // ------------------------------------------------------------------------------------ finding
 
-void World::FindIn(GameObject* o, std::string_view name, GameObject*& out) const {
-  if (out || !o->activeInHierarchy()) return;
-  if (o->name() == name) {
-    out = o;
-    return;
-  }
-  for (GameObject* k : o->children()) FindIn(k, name, out);
-}
-
 host::GameObject* World::Find(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    // A path of names: from a root when it starts with '/', else the first object whose path
-    // ends with it.
-    std::string_view path = nameOrPath;
-    bool fromRoot = path.front() == '/';
-    if (fromRoot) path.remove_prefix(1);
-    std::vector<std::string_view> parts;
-    while (!path.empty()) {
-      auto slash = path.find('/');
-      parts.push_back(path.substr(0, slash));
-      if (slash == std::string_view::npos) break;
-      path.remove_prefix(slash + 1);
-    }
-    if (parts.empty()) return nullptr;
-    auto walk = [&](GameObject* start) -> GameObject* {
-      GameObject* cur = start;
-      if (cur->name() != parts[0] || !cur->activeInHierarchy()) return nullptr;
-      for (std::size_t i = 1; i < parts.size() && cur; ++i) {
-        GameObject* next = nullptr;
-        for (GameObject* k : cur->children())
-          if (k->name() == parts[i] && k->activeInHierarchy()) {
-            next = k;
-            break;
-          }
-        cur = next;
-      }
-      return cur;
-    };
-    GameObject* found = nullptr;
-    std::function<void(GameObject*)> visit = [&](GameObject* o) {
-      if (found || !o->activeInHierarchy()) return;
-      if (GameObject* g = walk(o)) {
-        found = g;
-        return;
-      }
-      if (!fromRoot)
-        for (GameObject* k : o->children()) visit(k);
-    };
-    for (GameObject* r : sceneRoots_) visit(r);
-    for (GameObject* r : keptRoots_) visit(r);
-    return found;
+  if (nameOrPath.find('/') == std::string_view::npos) {
+    auto named = [&](const GameObject& o) { return o.name() == nameOrPath; };
+    for (GameObject* r : sceneRoots_)
+      if (GameObject* g = FirstActive(r, named)) return g;
+    for (GameObject* r : keptRoots_)
+      if (GameObject* g = FirstActive(r, named)) return g;
+    return nullptr;
   }
-  GameObject* out = nullptr;
-  for (GameObject* r : sceneRoots_) FindIn(r, nameOrPath, out);
-  for (GameObject* r : keptRoots_) FindIn(r, nameOrPath, out);
-  return out;
+  // A path of names: from a root when it starts with '/', else the first object whose path ends
+  // with it.
+  std::string_view path = nameOrPath;
+  const bool fromRoot = path.front() == '/';
+  if (fromRoot) path.remove_prefix(1);
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  if (parts.empty()) return nullptr;
+  for (GameObject* r : sceneRoots_)
+    if (GameObject* g = FindPath(r, parts, fromRoot)) return g;
+  for (GameObject* r : keptRoots_)
+    if (GameObject* g = FindPath(r, parts, fromRoot)) return g;
+  return nullptr;
 }
 
 host::GameObject* World::FindWithTag(std::string_view tag) const {
-  GameObject* out = nullptr;
-  std::function<void(GameObject*)> visit = [&](GameObject* o) {
-    if (out || !o->activeInHierarchy()) return;
-    if (o->tag() == tag) {
-      out = o;
-      return;
-    }
-    for (GameObject* k : o->children()) visit(k);
-  };
-  for (GameObject* r : sceneRoots_) visit(r);
-  for (GameObject* r : keptRoots_) visit(r);
-  return out;
+  auto tagged = [&](const GameObject& o) { return o.tag() == tag; };
+  for (GameObject* r : sceneRoots_)
+    if (GameObject* g = FirstActive(r, tagged)) return g;
+  for (GameObject* r : keptRoots_)
+    if (GameObject* g = FirstActive(r, tagged)) return g;
+  return nullptr;
 }
 
 void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-  std::function<void(GameObject*)> visit = [&](GameObject* o) {
-    if (!o->activeInHierarchy()) return;
-    if (o->tag() == tag) out.push_back(o);
-    for (GameObject* k : o->children()) visit(k);
-  };
-  for (GameObject* r : sceneRoots_) visit(r);
-  for (GameObject* r : keptRoots_) visit(r);
+  auto tagged = [&](const GameObject& o) { return o.tag() == tag; };
+  for (GameObject* r : sceneRoots_) AllActive(r, tagged, out);
+  for (GameObject* r : keptRoots_) AllActive(r, tagged, out);
 }
 
 void World::ForEachObject(const std::function<void(GameObject&)>& f) const {
-  std::function<void(GameObject*)> visit = [&](GameObject* o) {
-    f(*o);
-    for (GameObject* k : o->children()) visit(k);
-  };
-  for (GameObject* r : sceneRoots_) visit(r);
-  for (GameObject* r : keptRoots_) visit(r);
+  for (GameObject* r : sceneRoots_) EachObject(*r, f);
+  for (GameObject* r : keptRoots_) EachObject(*r, f);
 }
 
 // ------------------------------------------------------------------- sequences and delayed calls
@@ -595,8 +649,8 @@ void World::StartSequence(Behaviour& owner, host::Sequence sequence) {
         true);
     return;
   }
-  sequences_.push_back(SequenceRecord{&owner, owner.gameObject().id(), h, 0, frame_,
-                                      nextSerial_++});
+  sequences_.push_back(
+      SequenceRecord{&owner, owner.gameObject().id(), h, 0, frame_, nextSerial_++});
   Resume(sequences_.size() - 1);
 }
 
@@ -616,8 +670,10 @@ bool World::Resume(std::size_t index) {
       LogCallbackError(std::string("sequence of ") + std::string(r->owner->Class().name),
                        std::string("missing reference: ") + e.what());
     } catch (const std::exception& e) {
+      LogCallbackError(std::string("sequence of ") + std::string(r->owner->Class().name), e.what());
+    } catch (...) {
       LogCallbackError(std::string("sequence of ") + std::string(r->owner->Class().name),
-                       e.what());
+                       "an unknown error");
     }
     ended = true;
   }
@@ -671,8 +727,9 @@ void World::RunSequences() {
     if (p.waitKind == host::WaitKind::Until) {
       bool ready = false;
       Behaviour* owner = r.owner;
-      bool ok = Guarded(std::string("wait condition of ") + std::string(owner->Class().name),
-                        [&] { ready = !p.until || p.until(); });
+      bool ok = GuardedAt(
+          [&] { return std::string("wait condition of ") + std::string(owner->Class().name); },
+          [&] { ready = !p.until || p.until(); });
       if (!ok) {
         sequences_[i].stopped = true;
         sequences_[i].handle.destroy();
@@ -745,7 +802,7 @@ void World::RunDelayedCalls() {
     anyDestroyed_ = true;
     if (!Resolve(d.ownerObject)) continue;
     Behaviour* owner = d.owner;
-    std::string op = d.operation;  // the call may add more delayed calls
+    std::string op = std::move(d.operation);  // the call may add more delayed calls
     if (!owner->CallOperation(op))
       Log("Invoke: " + std::string(owner->Class().name) + " has no operation \"" + op + "\"", true);
   }
@@ -776,7 +833,7 @@ bool World::RequestLoad(std::string_view name) {
 std::shared_ptr<host::AsyncLoad> World::RequestLoadAsync(int position) {
   auto op = std::make_shared<Async>();
   if (!RequestLoad(position)) return op;
-  pendingAsync_ = op;
+  pendingAsync_.push_back(op);
   return op;
 }
 
@@ -786,21 +843,26 @@ void World::RequestReload() {
 
 void World::LoadNow(int position) {
   // The old scene goes, except what is kept across loads.
-  auto roots = sceneRoots_;
-  for (GameObject* r : roots)
-    if (Resolve(r->id())) DestroyNow(r);
-  while (!destroyQueue_.empty()) {
-    std::vector<ObjectId> batch;
-    batch.swap(destroyQueue_);
-    for (ObjectId id : batch)
-      if (GameObject* o = Resolve(id)) DestroyNow(o);
-  }
+  std::vector<ObjectId> roots;
+  roots.reserve(sceneRoots_.size());
+  for (GameObject* r : sceneRoots_) roots.push_back(r->id());
+  for (ObjectId id : roots)
+    if (GameObject* r = Resolve(id)) DestroyNow(r);
+  FlushDestroyQueue();
   PruneDead();
   ++sceneSerial_;
   activeScene_ = position;
   inSceneBuild_ = true;
   scenes_->Build(*this, position);
   inSceneBuild_ = false;
+  // The whole scene exists, and counts as active, before its first wake call, so that a wake
+  // call finds any of it.
+  const std::size_t begin = changes_.size();
+  for (GameObject* r : sceneRoots_) Mark(r, true);
+  Announce(begin);
+  // Whoever waited for this load (or for one it replaced) is done.
+  for (auto& op : pendingAsync_) op->done = true;
+  pendingAsync_.clear();
   if (observer_) observer_->OnSceneLoaded(position, scenes_->NameAt(position));
 }
 
@@ -812,7 +874,7 @@ void World::AdvanceAudio() {
     if (!a || !a->isPlaying()) continue;
     double& t = WorldAccess::time(*a);
     t += realStep_;
-    if (!a->loop && t >= a->clip.length) {
+    if (!a->loop && t >= a->clip.length - 1e-6) {
       WorldAccess::playing(*a) = false;
       t = 0;
     }

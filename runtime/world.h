@@ -86,15 +86,18 @@ class World {
     const Slot& s = slots_[id.index];
     return s.generation == id.generation ? s.object.get() : nullptr;
   }
-  // A new object, not yet woken (content builds trees this way, then calls Wake on the root).
+  // A new object, not yet woken (content builds trees this way, then calls Wake on the root; a
+  // scene's roots are woken by the load once the whole scene is built).
   host::GameObject* NewObject(std::string_view name, host::GameObject* parent);
-  // Wakes a tree built with NewObject: wake and enable calls for what is active in it.
+  // Wakes a tree built with NewObject: wake and enable calls for what is active in it. The whole
+  // tree counts as active before the first wake call, so a wake call finds any object of it.
   void Wake(host::GameObject* root);
   // A new object that wakes at once (CreateObject of the host).
   host::GameObject* CreateObject(std::string_view name, host::GameObject* parent);
   host::GameObject* Instantiate(const host::Prefab& prefab, const host::Vec3* position,
                                 const host::Quat* rotation, host::GameObject* parent);
   void Destroy(host::GameObject* object, double delay);
+  // Root objects only; for any other object the log says so and nothing is kept.
   void DontDestroyOnLoad(host::GameObject* object);
   void SetActive(host::GameObject* object, bool active);
   void SetParent(host::GameObject* object, host::GameObject* parent, bool worldPositionStays);
@@ -129,7 +132,8 @@ class World {
   std::shared_ptr<host::AsyncLoad> RequestLoadAsync(int position);
   void RequestReload();
   bool loadPending() const { return pendingLoad_.has_value(); }
-  // Loads at once (what the start of a frame does with a pending load).
+  // Loads at once (what the start of a frame does with a pending load): the old scene goes, the
+  // new one is built, then its roots wake together.
   void LoadNow(int position);
 
   // ------------------------------------------------------------------ systems
@@ -197,10 +201,25 @@ class World {
   struct DelayedDestroy {
     host::ObjectId object;
     double dueAt;
+    std::int64_t madeInFrame;
+  };
+  // An object whose active-in-hierarchy state has been switched; its lifecycle calls and the
+  // observer's notice follow once the whole tree has been switched.
+  struct ActiveChange {
+    host::ObjectId object;
+    bool on;
+    bool announced = false;
   };
   class Async;
 
+  // Switches the tree's state, then makes the calls: every object of it counts as (in)active
+  // before the first callback runs.
   void Propagate(host::GameObject* o, bool parentActive);
+  void Mark(host::GameObject* o, bool parentActive);
+  void Announce(std::size_t begin);
+  // Waits, delayed calls and delayed destroys made during this frame's scene load count from
+  // this frame's game time, which is known only after the load.
+  void RebaseLoadStage(double shift);
   void BecameActive(host::GameObject* o);
   void BecameInactive(host::GameObject* o);
   void QueueStart(host::Behaviour* b);
@@ -212,14 +231,16 @@ class World {
   // Resumes a sequence once; false when it has ended.
   bool Resume(std::size_t index);
   void RunDestruction();
+  void FlushDestroyQueue();
   void DestroyNow(host::GameObject* o);
-  void DestroyTree(host::GameObject* o);
+  // The destroy calls of a tree, then the freeing of its objects.
+  void EndTree(host::GameObject* o);
+  void ReleaseTree(host::GameObject* o);
   void AdvanceAudio();
   void AdvanceAnimation();
   void RegisterBuiltin(host::Component* c);
   void PruneDead();
   std::vector<host::GameObject*>& RootListOf(host::GameObject* o);
-  void FindIn(host::GameObject* o, std::string_view name, host::GameObject*& out) const;
 
   WorldConfig config_;
   std::unique_ptr<SceneSource> scenes_;
@@ -239,6 +260,8 @@ class World {
   std::vector<DelayedCall> delayed_;
   std::vector<std::size_t> dueCalls_;
   std::vector<host::ObjectId> destroyQueue_;
+  std::vector<host::ObjectId> destroyBatch_;
+  std::vector<ActiveChange> changes_;
   std::vector<DelayedDestroy> delayedDestroys_;
   bool anyDestroyed_ = false;
 
@@ -263,7 +286,7 @@ class World {
 
   int activeScene_ = -1;
   std::optional<int> pendingLoad_;
-  std::shared_ptr<Async> pendingAsync_;
+  std::vector<std::shared_ptr<Async>> pendingAsync_;
   int sceneSerial_ = 0;
   bool inSceneBuild_ = false;
 

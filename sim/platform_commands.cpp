@@ -10,7 +10,9 @@ namespace sim {
 
 namespace {
 
-CheckResult Held(bool held, std::string found) { return {held, std::move(found)}; }
+CheckResult Held(bool held, std::string found) {
+  return {held, std::move(found)};
+}
 
 runtime::AdSlot ReadSlot(Args& a) {
   std::string w = a.Word("an advert slot");
@@ -85,10 +87,14 @@ EventPattern ReadEvent(Args& a) {
     p.kind = runtime::AnalyticsKind::Progression;
     if (!a.empty()) {
       std::string s = a.Word("a status");
-      if (s == "start") p.status = host::ProgressionStatus::Start;
-      else if (s == "complete") p.status = host::ProgressionStatus::Complete;
-      else if (s == "fail") p.status = host::ProgressionStatus::Fail;
-      else a.Fail("a progression status is start, complete or fail, not " + s);
+      if (s == "start")
+        p.status = host::ProgressionStatus::Start;
+      else if (s == "complete")
+        p.status = host::ProgressionStatus::Complete;
+      else if (s == "fail")
+        p.status = host::ProgressionStatus::Fail;
+      else
+        a.Fail("a progression status is start, complete or fail, not " + s);
       p.text += " " + s;
     }
     while (!a.empty()) {
@@ -199,7 +205,7 @@ void RegisterActions() {
   A["clock"] = [](Runner&, Args& a) -> Action {
     const Token& t = a.Next("a date and time or advance");
     if (!t.quoted && t.text == "advance") {
-      double d = a.Duration("a duration");
+      double d = a.Duration("the time to move the clock on");
       a.End();
       return [d](Runner& r) {
         if (auto* c = r.services().simulatedClock()) c->Advance(d);
@@ -226,7 +232,7 @@ void RegisterActions() {
     bool on = w == "on";
     return [on](Runner& r) {
       r.services().device().SetReachability(on ? host::NetworkReachability::ViaLocalAreaNetwork
-                                                : host::NetworkReachability::NotReachable);
+                                               : host::NetworkReachability::NotReachable);
     };
   };
   A["analytics"] = [](Runner&, Args& a) -> Action {
@@ -280,8 +286,9 @@ void RegisterActions() {
       bool reward = what == "reward";
       return [reward](Runner& r) {
         bool ok = reward ? r.services().ads().Reward() : r.services().ads().Close();
-        if (!ok) r.ActionFailed(std::string("ads ") + (reward ? "reward" : "close") +
-                                ": no advert on screen to act on");
+        if (!ok)
+          r.ActionFailed(std::string("ads ") + (reward ? "reward" : "close") +
+                         ": no advert on screen to act on");
       };
     }
     if (what == "paid") {
@@ -306,7 +313,7 @@ void RegisterChecks() {
     };
   };
   C["no"] = [](Runner&, Args& a) -> Check {
-    if (a.Word("event") != "event") a.Fail("expect no takes event");
+    if (a.Word("event") != "event") a.Fail("expect no takes event or sound");
     EventPattern p = ReadEvent(a);
     return [p](Runner& r) -> CheckResult {
       int n = CountMatches(r, p);
@@ -335,7 +342,8 @@ void RegisterChecks() {
     std::string what = a.Word("shown, visible, hidden or requested");
     runtime::AdSlot slot = ReadSlot(a);
     long long n = 0;
-    if (what == "requested") n = a.Integer("a number of requests");
+    if (what == "requested")
+      n = a.Integer("a number of requests");
     else if (what != "shown" && what != "visible" && what != "hidden")
       a.Fail("expect ad takes shown, visible, hidden or requested, not " + what);
     a.End();
@@ -363,7 +371,8 @@ void RegisterChecks() {
       std::string found;
       for (auto& e : Scheduled(r)) {
         double in = static_cast<double>(e.notification.fireTime.ToSeconds() - now);
-        bool iconOk = !icon || e.notification.smallIcon == *icon || e.notification.largeIcon == *icon;
+        bool iconOk =
+            !icon || e.notification.smallIcon == *icon || e.notification.largeIcon == *icon;
         if (e.channel == channel && e.notification.title == title && e.notification.text == text &&
             std::fabs(in - after) <= 5 && iconOk)
           return Held(true, "");

@@ -24,7 +24,9 @@ const Token& Args::Next(const char* what) {
   return line_.words[pos_++];
 }
 
-std::string Args::Word(const char* what) { return Next(what).text; }
+std::string Args::Word(const char* what) {
+  return Next(what).text;
+}
 
 std::string Args::String(const char* what) {
   const Token& t = Next(what);
@@ -57,7 +59,9 @@ void Args::End() {
   if (!empty()) Fail("unexpected \"" + Peek().text + "\" at the end of the line");
 }
 
-void Args::Fail(const std::string& why) const { throw ScriptError(line_.number, why); }
+void Args::Fail(const std::string& why) const {
+  throw ScriptError(line_.number, why);
+}
 
 // ------------------------------------------------------------------------------------ trace
 
@@ -86,14 +90,18 @@ class Runner::Trace final : public runtime::WorldObserver {
     if (!print_) return;
     std::string v;
     switch (e.type) {
-      case host::PrefType::Int: v = "int " + std::to_string(e.intValue); break;
+      case host::PrefType::Int:
+        v = "int " + std::to_string(e.intValue);
+        break;
       case host::PrefType::Float: {
         std::ostringstream s;
         s << e.floatValue;
         v = "float " + s.str();
         break;
       }
-      case host::PrefType::String: v = "string " + Quote(e.stringValue); break;
+      case host::PrefType::String:
+        v = "string " + Quote(e.stringValue);
+        break;
     }
     Say("prefs " + e.key + " = " + v);
   }
@@ -102,7 +110,8 @@ class Runner::Trace final : public runtime::WorldObserver {
     if (!print_) return;
     auto& events = runner_.services().analyticsEvents();
     if (seenEvents_ > events.size()) seenEvents_ = 0;
-    for (; seenEvents_ < events.size(); ++seenEvents_) Say("event " + events[seenEvents_].Describe());
+    for (; seenEvents_ < events.size(); ++seenEvents_)
+      Say("event " + events[seenEvents_].Describe());
     auto& ads = runner_.services().ads().activity();
     if (seenAds_ > ads.size()) seenAds_ = 0;
     for (; seenAds_ < ads.size(); ++seenAds_) Say("ad " + ads[seenAds_].Describe());
@@ -148,7 +157,9 @@ std::map<std::string, Runner::CheckCompiler>& Runner::Checks() {
   return table;
 }
 
-const host::ClassRegistry& Runner::classes() const { return host::Classes(); }
+const host::ClassRegistry& Runner::classes() const {
+  return host::Classes();
+}
 
 RefExpr Runner::Ref(Args& args) {
   const Token& t = args.Next("a reference");
@@ -212,6 +223,12 @@ Runner::Step Runner::Compile(const Line& line) {
       step.negate = true;
       ++at;
     }
+    // "expect no sound CLIP" is "expect not sound CLIP" (events have "no" checks of their own).
+    if (at + 1 < line.words.size() && line.words[at].text == "no" &&
+        line.words[at + 1].text == "sound" && !line.words[at].quoted) {
+      step.negate = !step.negate;
+      ++at;
+    }
     if (at >= line.words.size()) throw ScriptError(line.number, "expect what?");
     const std::string& kind = line.words[at].text;
     auto it = Checks().find(kind);
@@ -222,7 +239,8 @@ Runner::Step Runner::Compile(const Line& line) {
     return step;
   }
   auto it = Actions().find(first.text);
-  if (it == Actions().end()) throw ScriptError(line.number, "unknown command \"" + first.text + "\"");
+  if (it == Actions().end())
+    throw ScriptError(line.number, "unknown command \"" + first.text + "\"");
   Args args(line, 1);
   step.action = it->second(*this, args);
   return step;
@@ -269,8 +287,8 @@ ScriptResult Runner::RunText(const std::string& text, const std::string& name) {
         ++failed_;
         std::string trimmed = s.raw;
         trimmed.erase(0, trimmed.find_first_not_of(" \t"));
-        out_ << name << ":" << s.line << ": failed: " << trimmed << "\n    found: "
-             << (r.found.empty() ? std::string("(nothing)") : r.found) << '\n';
+        out_ << name << ":" << s.line << ": failed: " << trimmed
+             << "\n    found: " << (r.found.empty() ? std::string("(nothing)") : r.found) << '\n';
       }
     } catch (const ScriptError& e) {
       out_ << name << ":" << e.line() << ": " << e.what() << '\n';

@@ -21,9 +21,13 @@ std::string Num(double v) {
   return s.str();
 }
 
-bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance + 1e-9; }
+bool Near(double a, double b, double tolerance) {
+  return std::fabs(a - b) <= tolerance + 1e-9;
+}
 
-CheckResult Held(bool held, std::string found) { return {held, std::move(found)}; }
+CheckResult Held(bool held, std::string found) {
+  return {held, std::move(found)};
+}
 
 std::string Describe(const host::Value& v) {
   if (v.isList) {
@@ -32,28 +36,38 @@ std::string Describe(const host::Value& v) {
     return s + "]";
   }
   switch (v.kind) {
-    case host::ValueKind::None: return "none";
-    case host::ValueKind::Int: return Num(v.number);
-    case host::ValueKind::Float: return Num(v.number);
-    case host::ValueKind::Bool: return v.flag ? "true" : "false";
-    case host::ValueKind::String: return Quote(v.text);
+    case host::ValueKind::None:
+      return "none";
+    case host::ValueKind::Int:
+      return Num(v.number);
+    case host::ValueKind::Float:
+      return Num(v.number);
+    case host::ValueKind::Bool:
+      return v.flag ? "true" : "false";
+    case host::ValueKind::String:
+      return Quote(v.text);
     case host::ValueKind::Sprite:
-    case host::ValueKind::Clip: return v.text.empty() ? "none" : v.text;
-    case host::ValueKind::Vec3: return Num(v.vec.x) + " " + Num(v.vec.y) + " " + Num(v.vec.z);
+    case host::ValueKind::Clip:
+      return v.text.empty() ? "none" : v.text;
+    case host::ValueKind::Vec3:
+      return Num(v.vec.x) + " " + Num(v.vec.y) + " " + Num(v.vec.z);
     case host::ValueKind::Color:
       return Num(v.color.r) + " " + Num(v.color.g) + " " + Num(v.color.b) + " " + Num(v.color.a);
-    case host::ValueKind::Object: return v.object ? v.object->Path() : "none";
-    case host::ValueKind::Material: return v.material ? v.material->name() : "none";
-    case host::ValueKind::Prefab: return v.prefab ? v.prefab->name() : "none";
+    case host::ValueKind::Object:
+      return v.object ? v.object->Path() : "none";
+    case host::ValueKind::Material:
+      return v.material ? v.material->name() : "none";
+    case host::ValueKind::Prefab:
+      return v.prefab ? v.prefab->name() : "none";
   }
   return "?";
 }
 
 // The object a REF names, or a failed check saying why not.
-#define RESOLVE_OBJECT(runner, ref, var)               \
-  Resolved var##_r = (runner).ResolveOrFail(ref);      \
+#define RESOLVE_OBJECT(runner, ref, var)                \
+  Resolved var##_r = (runner).ResolveOrFail(ref);       \
   if (!var##_r.ok()) return Held(false, var##_r.error); \
-  host::GameObject* var = var##_r.object;              \
+  host::GameObject* var = var##_r.object;               \
   if (!var) return Held(false, (ref).text + " holds none");
 
 template <class T>
@@ -113,7 +127,9 @@ ValueSpec ReadValue(Runner& r, Args& a, host::ValueKind kind) {
       s.value.number = v;
       break;
     }
-    case host::ValueKind::Float: s.value.number = needNumber(); break;
+    case host::ValueKind::Float:
+      s.value.number = needNumber();
+      break;
     case host::ValueKind::Bool:
       if (t.text != "true" && t.text != "false") a.Fail("expected true or false, not " + t.text);
       s.value.flag = t.text == "true";
@@ -127,7 +143,9 @@ ValueSpec ReadValue(Runner& r, Args& a, host::ValueKind kind) {
       s.value.text = t.text == "none" && !t.quoted ? "" : t.text;
       break;
     case host::ValueKind::Material:
-    case host::ValueKind::Prefab: s.assetName = t.text; break;
+    case host::ValueKind::Prefab:
+      s.assetName = t.text;
+      break;
     case host::ValueKind::Object:
       if (t.text == "none" && !t.quoted) break;
       try {
@@ -226,7 +244,7 @@ void RegisterActions() {
     };
   };
   A["run"] = [](Runner&, Args& a) -> Action {
-    double t = a.Duration("a duration");
+    double t = a.Duration("the time to run");
     a.End();
     return [t](Runner& r) {
       int n = static_cast<int>(std::ceil(t * r.framerate_ - 1e-6));
@@ -276,7 +294,7 @@ void RegisterActions() {
       const host::OpInfo* info = ref.cls->FindOp(op);
       if (info->arg != arg.kind)
         a.Fail(ref.cls->name + "." + op +
-               (info->arg == host::ArgKind::None   ? " takes no argument"
+               (info->arg == host::ArgKind::None  ? " takes no argument"
                 : info->arg == host::ArgKind::Int ? " takes a whole number"
                                                   : " takes a quoted text"));
     }
@@ -350,7 +368,8 @@ void RegisterActions() {
     if (!ref.endsInField()) a.Fail("set needs a field: " + ref.text);
     const host::FieldInfo* f = StaticField(runner, ref);
     if (!f) a.Fail("cannot tell what " + ref.text + " holds");
-    if (f->list && !IsIndexed(ref)) a.Fail(ref.text + " is a list: set one entry, " + ref.text + "[N]");
+    if (f->list && !IsIndexed(ref))
+      a.Fail(ref.text + " is a list: set one entry, " + ref.text + "[N]");
     ValueSpec wanted = ReadValue(runner, a, f->kind);
     a.End();
     return [ref, wanted](Runner& r) mutable {
@@ -455,7 +474,8 @@ void RegisterActions() {
         if (!v.ok() || !v.object)
           return r.ActionFailed("bus " + what + " @" + volumeRef->text + ": " + v.error);
         volume = v.object->GetComponent<host::Collider>();
-        if (!volume) return r.ActionFailed("bus " + what + ": " + volumeRef->text + " has no collider");
+        if (!volume)
+          return r.ActionFailed("bus " + what + ": " + volumeRef->text + " has no collider");
         if (!volume->enabled || !v.object->activeInHierarchy()) return;  // sends nothing
       } else {
         for (auto& c : r.world().colliders()) {
@@ -481,10 +501,14 @@ void RegisterActions() {
         }
       }
       auto& physics = r.world().physics();
-      if (what == "enter") physics.ForceEnter(*bus, *volume);
-      else if (what == "stay") physics.ForceStay(*bus, *volume);
-      else if (what == "exit") physics.ForceExit(*bus, *volume);
-      else physics.ForceCollision(*bus, *volume);
+      if (what == "enter")
+        physics.ForceEnter(*bus, *volume);
+      else if (what == "stay")
+        physics.ForceStay(*bus, *volume);
+      else if (what == "exit")
+        physics.ForceExit(*bus, *volume);
+      else
+        physics.ForceCollision(*bus, *volume);
     };
   };
 }
@@ -626,7 +650,8 @@ void RegisterChecks() {
     if (!ref.endsInField()) a.Fail("expect field needs a field: " + ref.text);
     const host::FieldInfo* f = StaticField(runner, ref);
     if (!f) a.Fail("cannot tell what " + ref.text + " holds");
-    if (f->list && !IsIndexed(ref)) a.Fail(ref.text + " is a list: name one entry, " + ref.text + "[N]");
+    if (f->list && !IsIndexed(ref))
+      a.Fail(ref.text + " is a list: name one entry, " + ref.text + "[N]");
     ValueSpec wanted = ReadValue(runner, a, f->kind);
     a.End();
     return [ref, wanted](Runner& r) mutable -> CheckResult {
@@ -638,16 +663,31 @@ void RegisterChecks() {
       const host::Value& want = wanted.value;
       bool held = false;
       switch (res.field->kind) {
-        case host::ValueKind::Int: held = have.number == want.number; break;
-        case host::ValueKind::Float: held = Near(have.number, want.number, 0.001); break;
-        case host::ValueKind::Bool: held = have.flag == want.flag; break;
+        case host::ValueKind::Int:
+          held = have.number == want.number;
+          break;
+        case host::ValueKind::Float:
+          held = Near(have.number, want.number, 0.001);
+          break;
+        case host::ValueKind::Bool:
+          held = have.flag == want.flag;
+          break;
         case host::ValueKind::String:
         case host::ValueKind::Sprite:
-        case host::ValueKind::Clip: held = have.text == want.text; break;
-        case host::ValueKind::Object: held = have.object == want.object; break;
-        case host::ValueKind::Material: held = have.material == want.material; break;
-        case host::ValueKind::Prefab: held = have.prefab == want.prefab; break;
-        default: break;
+        case host::ValueKind::Clip:
+          held = have.text == want.text;
+          break;
+        case host::ValueKind::Object:
+          held = have.object == want.object;
+          break;
+        case host::ValueKind::Material:
+          held = have.material == want.material;
+          break;
+        case host::ValueKind::Prefab:
+          held = have.prefab == want.prefab;
+          break;
+        default:
+          break;
       }
       return Held(held, Describe(have));
     };
@@ -665,7 +705,7 @@ void RegisterChecks() {
     }
     if (type != "int" && type != "float" && type != "string")
       a.Fail("expect prefs takes int, float, string or absent, not " + type);
-    host::PrefType want = type == "int" ? host::PrefType::Int
+    host::PrefType want = type == "int"     ? host::PrefType::Int
                           : type == "float" ? host::PrefType::Float
                                             : host::PrefType::String;
     double number = 0;
@@ -740,10 +780,14 @@ void RegisterChecks() {
   C["controller"] = [](Runner&, Args& a) -> Check {
     std::string w = a.Word("buttons, tilt or wheel");
     host::ControllerType want;
-    if (w == "buttons") want = host::ControllerType::TouchButtons;
-    else if (w == "tilt") want = host::ControllerType::Tilt;
-    else if (w == "wheel") want = host::ControllerType::SteeringWheel;
-    else a.Fail("expect controller takes buttons, tilt or wheel, not " + w);
+    if (w == "buttons")
+      want = host::ControllerType::TouchButtons;
+    else if (w == "tilt")
+      want = host::ControllerType::Tilt;
+    else if (w == "wheel")
+      want = host::ControllerType::SteeringWheel;
+    else
+      a.Fail("expect controller takes buttons, tilt or wheel, not " + w);
     a.End();
     return [want](Runner& r) -> CheckResult {
       static const char* names[] = {"buttons", "tilt", "wheel"};
@@ -780,11 +824,16 @@ void RegisterChecks() {
     if (what == "constraints") {
       std::string w = a.Word("all, position, rotation or none");
       host::Constraints want;
-      if (w == "all") want = host::Constraints::FreezeAll;
-      else if (w == "position") want = host::Constraints::FreezePosition;
-      else if (w == "rotation") want = host::Constraints::FreezeRotation;
-      else if (w == "none") want = host::Constraints::None;
-      else a.Fail("constraints are all, position, rotation or none, not " + w);
+      if (w == "all")
+        want = host::Constraints::FreezeAll;
+      else if (w == "position")
+        want = host::Constraints::FreezePosition;
+      else if (w == "rotation")
+        want = host::Constraints::FreezeRotation;
+      else if (w == "none")
+        want = host::Constraints::None;
+      else
+        a.Fail("constraints are all, position, rotation or none, not " + w);
       a.End();
       return [busRef, want](Runner& r) -> CheckResult {
         RESOLVE_OBJECT(r, busRef, bus);

@@ -1,6 +1,21 @@
 #include "runtime/content/library.h"
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "host/behaviour.h"
+#include "host/components.h"
+#include "host/vehicle.h"
+
 namespace runtime {
+
+using content::ComponentDesc;
+using content::Failure;
+using content::Json;
+using content::Node;
+using content::ObjectDesc;
+using content::ObjectTable;
 
 namespace {
 
@@ -9,7 +24,9 @@ class LibrarySceneSource final : public SceneSource {
   explicit LibrarySceneSource(std::shared_ptr<ContentLibrary> lib) : lib_(std::move(lib)) {}
   int Count() const override { return lib_->sceneCount(); }
   std::string NameAt(int position) const override { return lib_->sceneName(position); }
-  void Build(World& world, int position) override { lib_->sceneTable(position).Build(world, nullptr); }
+  void Build(World& world, int position) override {
+    lib_->sceneTable(position).Build(world, nullptr);
+  }
   host::Material* FindMaterial(std::string_view name) override {
     auto it = lib_->assets().materials.find(name);
     return it == lib_->assets().materials.end() ? nullptr : it->second.get();
@@ -23,12 +40,719 @@ class LibrarySceneSource final : public SceneSource {
   std::shared_ptr<ContentLibrary> lib_;
 };
 
+// A file's failure as the one line the loader reports.
+struct FileFailure {
+  std::filesystem::path file;
+  Failure failure;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileFailure{path, {"", "cannot be read"}};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A reference to an object of the table being read, by its path of names from one of the
+// table's roots ("Canvas/Panel/Title"), resolved once the whole file has been read.
+struct PendingRef {
+  std::string path;
+  std::string place;
+  std::string refType;  // "GameObject" or the component class the field wants
+};
+
 }  // namespace
 
+// Reads the whole library; every method throws FileFailure on the first fault.
+class ContentReader {
+ public:
+  ContentReader(ContentLibrary& lib, const host::ClassRegistry& classes)
+      : lib_(lib), classes_(classes) {}
+
+  void ReadGame() {
+    const std::filesystem::path file = lib_.dir_ / "game.json";
+    Json doc = Parse(file);
+    Node root(doc, "");
+    Guard(file, [&] {
+      root.Keys("the game file", {"scenes", "templates", "materials", "clips", "config"});
+      if (auto m = root.Find("materials")) ReadMaterials(*m);
+      if (auto c = root.Find("clips")) ReadClips(*c);
+      if (auto c = root.Find("config")) {
+        if (!c->json().is_object()) c->Fail("expected an object");
+        lib_.config_ = c->json();
+      }
+    });
+    // Templates in their order (a template may use the ones before it), then the scenes.
+    std::vector<std::pair<std::string, std::filesystem::path>> templates;
+    std::vector<std::pair<std::string, std::filesystem::path>> scenes;
+    Guard(file, [&] {
+      if (auto t = root.Find("templates")) templates = ReadFileList(*t, "template");
+      scenes = ReadFileList(root.Get("scenes"), "scene");
+      if (scenes.empty()) root.Get("scenes").Fail("the game needs at least one scene");
+    });
+    for (auto& [name, path] : templates) {
+      auto t = std::make_unique<content::Template>(name);
+      t->table = ReadTable(path);
+      if (t->table.roots.size() != 1)
+        throw FileFailure{path, {"/objects", "a template has exactly one root object"}};
+      lib_.assets_.templates.emplace(name, std::move(t));
+    }
+    for (auto& [name, path] : scenes) lib_.scenes_.push_back({name, ReadTable(path)});
+  }
+
+ private:
+  template <class F>
+  void Guard(const std::filesystem::path& file, F&& f) {
+    try {
+      f();
+    } catch (const Failure& e) {
+      throw FileFailure{file, e};
+    }
+  }
+
+  Json Parse(const std::filesystem::path& file) {
+    std::string text = ReadText(file);
+    ++lib_.files_;
+    try {
+      return content::ParseJson(text);
+    } catch (const Failure& e) {
+      throw FileFailure{file, e};
+    }
+  }
+
+  void ReadMaterials(const Node& n) {
+    for (auto& [name, m] : n.Members()) {
+      m.Keys("a material", {"color", "floats"});
+      auto mat = std::make_unique<host::Material>(name);
+      if (auto c = m.Find("color")) mat->SetColor(c->Color());
+      if (auto f = m.Find("floats"))
+        for (auto& [prop, v] : f->Members()) mat->SetFloat(prop, v.Float());
+      lib_.assets_.materials.emplace(name, std::move(mat));
+    }
+  }
+
+  void ReadClips(const Node& n) {
+    for (auto& [name, len] : n.Members())
+      lib_.assets_.clips[name] = host::AudioClip{name, len.NonNegative()};
+  }
+
+  // [{"name": N, "file": F}, ...] with unique names and files relative to the content folder.
+  std::vector<std::pair<std::string, std::filesystem::path>> ReadFileList(const Node& n,
+                                                                          std::string_view what) {
+    std::vector<std::pair<std::string, std::filesystem::path>> out;
+    std::set<std::string> names;
+    for (const Node& item : n.Items()) {
+      item.Keys(what, {"name", "file"});
+      const std::string& name = item.Get("name").String();
+      if (name.empty()) item.Get("name").Fail("a name cannot be empty");
+      if (!names.insert(name).second) item.Get("name").Fail("\"" + name + "\" is named twice");
+      const std::string& rel = item.Get("file").String();
+      std::filesystem::path p(rel);
+      if (p.is_absolute() || rel.find("..") != std::string::npos)
+        item.Get("file").Fail("a file is named relative to the content folder, inside it");
+      out.emplace_back(name, lib_.dir_ / p);
+    }
+    return out;
+  }
+
+  // ------------------------------------------------------------------ object files
+
+  ObjectTable ReadTable(const std::filesystem::path& file) {
+    Json doc = Parse(file);
+    ObjectTable table;
+    table.file = file;
+    Guard(file, [&] {
+      Node root(doc, "");
+      root.Keys("an object file", {"objects"});
+      table_ = &table;
+      pending_.clear();
+      for (const Node& o : root.Get("objects").Items()) table.roots.push_back(ReadObject(o, -1));
+      ResolveRefs();
+      table_ = nullptr;
+    });
+    return table;
+  }
+
+  int ReadObject(const Node& n, int parent) {
+    static const std::vector<std::string_view> kKeys = {"name",       "tag",      "active",
+                                                        "position",   "rotation", "scale",
+                                                        "components", "children", "template"};
+    n.Keys("an object", kKeys);
+    const int index = static_cast<int>(table_->objects.size());
+    if (auto t = n.Find("template")) {
+      CopyTemplate(*t, parent);
+    } else {
+      table_->objects.emplace_back();
+      table_->objects.back().name = n.Get("name").String();
+      table_->objects.back().parent = parent;
+    }
+    if (parent >= 0) table_->objects[static_cast<std::size_t>(parent)].children.push_back(index);
+    {
+      ObjectDesc& d = table_->objects[static_cast<std::size_t>(index)];
+      if (auto v = n.Find("name")) d.name = v->String();
+      if (d.name.empty()) n.Get("name").Fail("an object's name cannot be empty");
+      if (auto v = n.Find("tag")) d.tag = v->String();
+      if (auto v = n.Find("active")) d.active = v->Bool();
+      if (auto v = n.Find("position")) d.position = v->Vec3();
+      if (auto v = n.Find("rotation")) d.rotation = host::Quat::Euler(v->Vec3());
+      if (auto v = n.Find("scale")) d.scale = v->Vec3();
+    }
+    if (auto cs = n.Find("components"))
+      for (const Node& c : cs->Items()) {
+        ComponentDesc desc = ReadComponent(c, index);
+        table_->objects[static_cast<std::size_t>(index)].components.push_back(std::move(desc));
+      }
+    if (auto ch = n.Find("children"))
+      for (const Node& c : ch->Items()) ReadObject(c, index);
+    return index;
+  }
+
+  // A copy of a template's tree inside this table; its own references keep pointing into the
+  // copy.
+  void CopyTemplate(const Node& n, int parent) {
+    const std::string& name = n.String();
+    auto it = lib_.assets_.templates.find(name);
+    if (it == lib_.assets_.templates.end())
+      n.Fail("no template \"" + name + "\" (a template can use only the ones listed before it)");
+    const ObjectTable& src = it->second->table;
+    const int offset = static_cast<int>(table_->objects.size());
+    const std::size_t count = src.objects.size();
+    for (const ObjectDesc& o : src.objects) {
+      ObjectDesc copy = o;
+      copy.parent = o.parent < 0 ? parent : o.parent + offset;
+      for (int& c : copy.children) c += offset;
+      for (ComponentDesc& c : copy.components)
+        for (content::Setting& s : c.settings) {
+          content::Setter inner = std::move(s.set);
+          s.set = [inner = std::move(inner), offset, count](host::Component& comp,
+                                                            const content::Built& b) {
+            content::Built own{b.world, b.objects.subspan(static_cast<std::size_t>(offset), count)};
+            return inner(comp, own);
+          };
+        }
+      table_->objects.push_back(std::move(copy));
+    }
+  }
+
+  // Registers a reference to be resolved at the end of the file; returns its slot, which the
+  // setter reads once the table is built.
+  std::shared_ptr<int> Ref(const Node& n, std::string refType) {
+    auto slot = std::make_shared<int>(-1);
+    pending_.push_back({{n.String(), n.place(), std::move(refType)}, slot});
+    return slot;
+  }
+
+  void ResolveRefs() {
+    for (auto& [ref, slot] : pending_) {
+      int found = FindPath(ref.path);
+      if (found < 0) throw Failure{ref.place, "no object \"" + ref.path + "\" in this file"};
+      if (ref.refType != "GameObject") {
+        bool has = false;
+        for (const ComponentDesc& c : table_->objects[static_cast<std::size_t>(found)].components)
+          has = has || c.type == ref.refType;
+        if (!has) throw Failure{ref.place, "object \"" + ref.path + "\" has no " + ref.refType};
+      }
+      *slot = found;
+    }
+  }
+
+  // "A/B/C": a root named A, its child B, its child C.
+  int FindPath(std::string_view path) const {
+    int current = -1;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+      std::size_t end = path.find('/', start);
+      if (end == std::string_view::npos) end = path.size();
+      std::string_view step = path.substr(start, end - start);
+      const std::vector<int>& candidates =
+          current < 0 ? table_->roots : table_->objects[static_cast<std::size_t>(current)].children;
+      int next = -1;
+      for (int c : candidates)
+        if (table_->objects[static_cast<std::size_t>(c)].name == step) {
+          next = c;
+          break;
+        }
+      // A root that is still being read is not in the roots list yet.
+      if (next < 0 && current < 0)
+        for (std::size_t i = 0; i < table_->objects.size(); ++i)
+          if (table_->objects[i].parent < 0 && table_->objects[i].name == step) {
+            next = static_cast<int>(i);
+            break;
+          }
+      if (next < 0) return -1;
+      current = next;
+      start = end + 1;
+    }
+    return current;
+  }
+
+  // ------------------------------------------------------------------ components
+
+  ComponentDesc ReadComponent(const Node& n, int owner) {
+    const std::string& type = n.Get("type").String();
+    ComponentDesc d;
+    d.type = type;
+    if (const host::ClassInfo* info = classes_.Find(type)) {
+      ReadBehaviour(n, *info, d, owner);
+      return d;
+    }
+    if (type == "RigidBody")
+      return Builtin<host::RigidBody>(n, d, [&](host::RigidBody& c) {
+        n.Keys("a RigidBody",
+               {"type", "velocity", "drag", "angularDrag", "mass", "isKinematic", "constraints"});
+        if (auto v = n.Find("velocity")) c.velocity = v->Vec3();
+        if (auto v = n.Find("drag")) c.drag = v->NonNegative();
+        if (auto v = n.Find("angularDrag")) c.angularDrag = v->NonNegative();
+        if (auto v = n.Find("mass")) c.mass = v->NonNegative();
+        if (auto v = n.Find("isKinematic")) c.isKinematic = v->Bool();
+        if (auto v = n.Find("constraints"))
+          c.constraints =
+              v->Choice<host::Constraints>({{"none", host::Constraints::None},
+                                            {"position", host::Constraints::FreezePosition},
+                                            {"rotation", host::Constraints::FreezeRotation},
+                                            {"all", host::Constraints::FreezeAll}});
+      });
+    if (type == "Collider")
+      return Builtin<host::Collider>(n, d, [&](host::Collider& c) {
+        n.Keys("a Collider", {"type", "center", "size", "isTrigger", "enabled"});
+        if (auto v = n.Find("center")) c.center = v->Vec3();
+        if (auto v = n.Find("size")) c.size = v->Vec3();
+        if (auto v = n.Find("isTrigger")) c.isTrigger = v->Bool();
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+      });
+    if (type == "Canvas")
+      return Builtin<host::Canvas>(n, d, [&](host::Canvas& c) {
+        n.Keys("a Canvas", {"type", "mode", "sortOrder"});
+        if (auto v = n.Find("mode"))
+          c.mode = v->Choice<host::CanvasMode>({{"overlay", host::CanvasMode::Overlay},
+                                                {"camera", host::CanvasMode::Camera},
+                                                {"world", host::CanvasMode::World}});
+        if (auto v = n.Find("sortOrder")) c.sortOrder = v->Int();
+      });
+    if (type == "Text")
+      return Builtin<host::Text>(n, d, [&](host::Text& c) {
+        n.Keys("a Text", {"type", "rect", "text", "color", "fontSize"});
+        ReadRect(n, c);
+        if (auto v = n.Find("text")) c.SetText(v->String());
+        if (auto v = n.Find("color")) c.color = v->Color();
+        if (auto v = n.Find("fontSize")) c.fontSize = v->Int();
+      });
+    if (type == "Image")
+      return Builtin<host::Image>(n, d, [&](host::Image& c) {
+        n.Keys("an Image", {"type", "rect", "sprite", "color", "fill", "filled", "enabled"});
+        ReadRect(n, c);
+        if (auto v = n.Find("sprite")) c.sprite.name = v->String();
+        if (auto v = n.Find("color")) c.color = v->Color();
+        if (auto v = n.Find("filled"))
+          c.type = v->Bool() ? host::ImageType::Filled : host::ImageType::Simple;
+        if (auto v = n.Find("fill")) {
+          float f = v->Float();
+          if (f < 0 || f > 1) v->Fail("a fill amount lies between 0 and 1");
+          c.SetFillAmount(f);
+        }
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+      });
+    if (type == "Button") {
+      n.Keys("a Button", {"type", "rect", "interactable", "onClick"});
+      auto bindings = ReadBindings(n.Find("onClick"), owner);
+      Builtin<host::Button>(n, d, [&](host::Button& c) {
+        ReadRect(n, c);
+        if (auto v = n.Find("interactable")) c.interactable = v->Bool();
+      });
+      d.settings.push_back({n.place(), [bindings](host::Component& comp, const content::Built& b) {
+                              auto& button = static_cast<host::Button&>(comp);
+                              button.onClick = Bind(bindings, b, comp);
+                              return std::string();
+                            }});
+      return d;
+    }
+    if (type == "Slider") {
+      n.Keys("a Slider",
+             {"type", "rect", "minValue", "maxValue", "value", "interactable", "onValueChanged"});
+      auto bindings = ReadBindings(n.Find("onValueChanged"), owner);
+      Builtin<host::Slider>(n, d, [&](host::Slider& c) {
+        ReadRect(n, c);
+        if (auto v = n.Find("minValue")) c.minValue = v->Float();
+        if (auto v = n.Find("maxValue")) c.maxValue = v->Float();
+        if (c.maxValue < c.minValue) n.Fail("maxValue is below minValue");
+        if (auto v = n.Find("value")) c.SetValueWithoutNotify(v->Float());
+        if (auto v = n.Find("interactable")) c.interactable = v->Bool();
+      });
+      d.settings.push_back({n.place(), [bindings](host::Component& comp, const content::Built& b) {
+                              static_cast<host::Slider&>(comp).onValueChangedBindings =
+                                  Bind(bindings, b, comp);
+                              return std::string();
+                            }});
+      return d;
+    }
+    if (type == "AudioSource")
+      return Builtin<host::AudioSource>(n, d, [&](host::AudioSource& c) {
+        n.Keys("an AudioSource", {"type", "clip", "volume", "loop", "mute", "playOnAwake"});
+        if (auto v = n.Find("clip")) c.clip = Clip(*v);
+        if (auto v = n.Find("volume")) c.volume = v->NonNegative();
+        if (auto v = n.Find("loop")) c.loop = v->Bool();
+        if (auto v = n.Find("mute")) c.mute = v->Bool();
+        if (auto v = n.Find("playOnAwake")) c.playOnAwake = v->Bool();
+      });
+    if (type == "Animator")
+      return Builtin<host::Animator>(n, d, [&](host::Animator& c) {
+        n.Keys("an Animator", {"type", "enabled", "speed", "states", "transitions"});
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+        if (auto v = n.Find("speed")) c.speed = v->NonNegative();
+        if (auto v = n.Find("states")) c.states = ReadStates(*v, owner);
+        if (auto v = n.Find("transitions"))
+          for (const Node& t : v->Items()) {
+            t.Keys("a transition", {"from", "trigger", "bool", "value", "to"});
+            host::AnimatorTransition tr;
+            if (auto f = t.Find("from")) tr.from = f->String();
+            if (auto f = t.Find("trigger")) tr.trigger = f->String();
+            if (auto f = t.Find("bool")) tr.boolName = f->String();
+            if (auto f = t.Find("value")) tr.boolValue = f->Bool();
+            tr.to = t.Get("to").String();
+            if (tr.trigger.empty() == tr.boolName.empty())
+              t.Fail("a transition has either a trigger or a bool");
+            c.transitions.push_back(std::move(tr));
+          }
+        for (const auto& tr : c.transitions)
+          for (const std::string* s : {&tr.from, &tr.to})
+            if (!s->empty() && !HasState(c.states, *s))
+              n.Fail("a transition names the unknown state \"" + *s + "\"");
+      });
+    if (type == "Animation")
+      return Builtin<host::SimpleAnimation>(n, d, [&](host::SimpleAnimation& c) {
+        n.Keys("an Animation", {"type", "enabled", "clips", "playAutomatically"});
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+        if (auto v = n.Find("clips")) c.clips = ReadStates(*v, owner);
+        if (auto v = n.Find("playAutomatically")) c.playAutomatically = v->Bool();
+      });
+    if (type == "Camera")
+      return Builtin<host::Camera>(n, d, [&](host::Camera& c) {
+        n.Keys("a Camera", {"type", "enabled", "fieldOfView", "depth"});
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+        if (auto v = n.Find("fieldOfView")) c.fieldOfView = v->NonNegative();
+        if (auto v = n.Find("depth")) c.depth = v->Int();
+      });
+    if (type == "Light")
+      return Builtin<host::Light>(n, d, [&](host::Light& c) {
+        n.Keys("a Light", {"type", "enabled", "color", "intensity"});
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+        if (auto v = n.Find("color")) c.color = v->Color();
+        if (auto v = n.Find("intensity")) c.intensity = v->NonNegative();
+      });
+    if (type == "Renderer")
+      return Builtin<host::Renderer>(n, d, [&](host::Renderer& c) {
+        n.Keys("a Renderer", {"type", "enabled", "material", "color", "shape", "size"});
+        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
+        if (auto v = n.Find("material")) c.material = Material(*v);
+        if (auto v = n.Find("color")) c.color = v->Color();
+        if (auto v = n.Find("shape")) c.shape = v->String();
+        if (auto v = n.Find("size")) c.size = v->Vec3();
+      });
+    if (type == "VehicleController")
+      return Builtin<host::VehicleController>(n, d, [&](host::VehicleController& c) {
+        n.Keys("a VehicleController",
+               {"type", "maxSpeedKmh", "accelerationKmhPerSecond", "brakingKmhPerSecond",
+                "maxSteerDegreesPerSecond", "engineRunning", "canControl"});
+        if (auto v = n.Find("maxSpeedKmh")) c.maxSpeedKmh = v->NonNegative();
+        if (auto v = n.Find("accelerationKmhPerSecond"))
+          c.accelerationKmhPerSecond = v->NonNegative();
+        if (auto v = n.Find("brakingKmhPerSecond")) c.brakingKmhPerSecond = v->NonNegative();
+        if (auto v = n.Find("maxSteerDegreesPerSecond"))
+          c.maxSteerDegreesPerSecond = v->NonNegative();
+        if (auto v = n.Find("engineRunning")) c.engineRunning = v->Bool();
+        if (auto v = n.Find("canControl")) c.canControl = v->Bool();
+      });
+    n.Get("type").Fail("no component or behaviour class \"" + type + "\"");
+  }
+
+  // A built-in component configured once at load time; every build makes a copy of it.
+  template <class C, class F>
+  ComponentDesc& Builtin(const Node&, ComponentDesc& d, F&& configure) {
+    auto proto = std::make_shared<C>();
+    configure(*proto);
+    d.make = [proto] { return std::make_unique<C>(*proto); };
+    return d;
+  }
+
+  template <class W>
+  static void ReadRect(const Node& n, W& w) {
+    if (auto v = n.Find("rect")) w.rect = v->Rect();
+  }
+
+  host::AudioClip Clip(const Node& n) {
+    const std::string& name = n.String();
+    if (name.empty()) return {};
+    auto it = lib_.assets_.clips.find(name);
+    if (it == lib_.assets_.clips.end()) n.Fail("no clip \"" + name + "\" in the game file");
+    return it->second;
+  }
+
+  host::Material* Material(const Node& n) {
+    auto it = lib_.assets_.materials.find(n.String());
+    if (it == lib_.assets_.materials.end())
+      n.Fail("no material \"" + n.String() + "\" in the game file");
+    return it->second.get();
+  }
+
+  static bool HasState(const std::vector<host::AnimationState>& states, const std::string& s) {
+    for (const auto& st : states)
+      if (st.name == s) return true;
+    return false;
+  }
+
+  std::vector<host::AnimationState> ReadStates(const Node& n, int owner) {
+    std::vector<host::AnimationState> out;
+    for (const Node& s : n.Items()) {
+      s.Keys("an animation state", {"name", "length", "loop", "next", "events"});
+      host::AnimationState st;
+      st.name = s.Get("name").String();
+      if (HasState(out, st.name)) s.Get("name").Fail("\"" + st.name + "\" is named twice");
+      if (auto v = s.Find("length")) st.length = v->NonNegative();
+      if (auto v = s.Find("loop")) st.loop = v->Bool();
+      if (auto v = s.Find("next")) st.next = v->String();
+      if (auto v = s.Find("events"))
+        for (const Node& e : v->Items()) {
+          e.Keys("an animation event", {"time", "operation", "arg"});
+          host::AnimationEvent ev;
+          ev.time = e.Get("time").NonNegative();
+          if (ev.time > st.length) e.Get("time").Fail("an event lies after the end of its clip");
+          ev.operation = e.Get("operation").String();
+          ev.arg = ReadArg(e.Find("arg"));
+          pendingEvents_.push_back({owner, ev.operation, ev.arg.kind, e.place()});
+          st.events.push_back(std::move(ev));
+        }
+      out.push_back(std::move(st));
+    }
+    for (const auto& st : out)
+      if (!st.next.empty() && !HasState(out, st.next))
+        n.Fail("a state is followed by the unknown state \"" + st.next + "\"");
+    CheckEvents();
+    return out;
+  }
+
+  static host::OpArg ReadArg(const std::optional<Node>& n) {
+    host::OpArg a;
+    if (!n) return a;
+    if (n->IsString()) {
+      a.kind = host::ArgKind::String;
+      a.text = n->String();
+    } else {
+      a.kind = host::ArgKind::Int;
+      a.number = n->Int();
+    }
+    return a;
+  }
+
+  // An animation event calls an operation on the behaviours of its own object: one of them
+  // must have it, taking the argument given.
+  void CheckEvents() {
+    // The events are checked once the object's components are all read (see ReadObject's end);
+    // here only the operation's existence in some class is checked, so that a misspelling is
+    // caught at once.
+    for (const auto& e : pendingEvents_) {
+      bool known = false;
+      for (const auto& [name, info] : classes_.all()) {
+        const host::OpInfo* op = info->FindOp(e.operation);
+        known = known || (op && op->arg == e.arg);
+      }
+      if (!known)
+        throw Failure{e.place, "no behaviour class has an operation \"" + e.operation +
+                                   "\" taking " + ArgName(e.arg)};
+    }
+    pendingEvents_.clear();
+  }
+
+  static std::string ArgName(host::ArgKind k) {
+    switch (k) {
+      case host::ArgKind::None:
+        return "no argument";
+      case host::ArgKind::Int:
+        return "a whole number";
+      case host::ArgKind::String:
+        return "a text";
+    }
+    return "?";
+  }
+
+  struct BindingDesc {
+    std::shared_ptr<int> target;  // -1: the control's own object
+    std::string component;
+    std::string operation;
+    host::OpArg arg;
+  };
+
+  std::vector<BindingDesc> ReadBindings(const std::optional<Node>& n, int) {
+    std::vector<BindingDesc> out;
+    if (!n) return out;
+    for (const Node& b : n->Items()) {
+      b.Keys("an operation binding", {"target", "component", "operation", "arg"});
+      BindingDesc d;
+      d.component = b.Get("component").String();
+      const host::ClassInfo* info = classes_.Find(d.component);
+      if (!info) b.Get("component").Fail("no behaviour class \"" + d.component + "\"");
+      d.operation = b.Get("operation").String();
+      d.arg = ReadArg(b.Find("arg"));
+      const host::OpInfo* op = info->FindOp(d.operation);
+      if (!op) b.Get("operation").Fail(d.component + " has no operation \"" + d.operation + "\"");
+      if (op->arg != d.arg.kind)
+        b.Fail(d.component + "." + d.operation + " takes " + ArgName(op->arg));
+      if (auto t = b.Find("target"))
+        d.target = Ref(*t, d.component);
+      else
+        d.target = std::make_shared<int>(-1);
+      out.push_back(std::move(d));
+    }
+    return out;
+  }
+
+  static std::vector<host::OperationBinding> Bind(const std::vector<BindingDesc>& descs,
+                                                  const content::Built& b,
+                                                  const host::Component& control) {
+    std::vector<host::OperationBinding> out;
+    for (const BindingDesc& d : descs) {
+      const host::GameObject* target =
+          *d.target < 0 ? &control.gameObject() : b.objects[static_cast<std::size_t>(*d.target)];
+      out.push_back({target->id(), d.component, d.operation, d.arg});
+    }
+    return out;
+  }
+
+  // ------------------------------------------------------------------ behaviours
+
+  void ReadBehaviour(const Node& n, const host::ClassInfo& info, ComponentDesc& d, int) {
+    d.behaviour = true;
+    d.make = [&info] { return std::unique_ptr<host::Component>(info.make().release()); };
+    for (auto& [key, v] : n.Members()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        d.enabled = v.Bool();
+        continue;
+      }
+      const host::FieldInfo* f = info.FindField(key);
+      if (!f) v.Fail(info.name + " has no field \"" + key + "\"");
+      d.settings.push_back({v.place(), FieldSetter(*f, v)});
+    }
+  }
+
+  // The value of one field, read now; references resolve when the table is built.
+  content::Setter FieldSetter(const host::FieldInfo& f, const Node& v) {
+    std::vector<std::shared_ptr<int>> refs;
+    host::Value value;
+    if (f.list) {
+      value.kind = f.kind;
+      value.isList = true;
+      for (const Node& item : v.Items()) value.items.push_back(ReadValue(f, item, refs));
+    } else {
+      value = ReadValue(f, v, refs);
+    }
+    const host::FieldInfo* field = &f;
+    return [field, value, refs](host::Component& c, const content::Built& b) mutable {
+      std::size_t next = 0;
+      auto fill = [&](host::Value& x) {
+        if (x.kind == host::ValueKind::Object && next < refs.size()) {
+          int i = *refs[next++];
+          x.object = i < 0 ? nullptr : b.objects[static_cast<std::size_t>(i)];
+        }
+      };
+      host::Value filled = value;
+      if (filled.isList)
+        for (auto& item : filled.items) fill(item);
+      else
+        fill(filled);
+      return field->set(static_cast<host::Behaviour&>(c), filled);
+    };
+  }
+
+  host::Value ReadValue(const host::FieldInfo& f, const Node& n,
+                        std::vector<std::shared_ptr<int>>& refs) {
+    host::Value v;
+    v.kind = f.kind;
+    switch (f.kind) {
+      case host::ValueKind::Int: {
+        double x = n.WholeNumber();
+        if (x < -2147483648.0 || x > 2147483647.0) n.Fail("out of the int range");
+        v.number = x;
+        break;
+      }
+      case host::ValueKind::Float:
+        v.number = n.Number();
+        break;
+      case host::ValueKind::Bool:
+        v.flag = n.Bool();
+        break;
+      case host::ValueKind::String:
+        v.text = n.String();
+        break;
+      case host::ValueKind::Vec3:
+        v.vec = n.Vec3();
+        break;
+      case host::ValueKind::Color:
+        v.color = n.Color();
+        break;
+      case host::ValueKind::Sprite:
+        v.text = n.String();
+        break;
+      case host::ValueKind::Clip: {
+        host::AudioClip c = Clip(n);
+        v.text = c.name;
+        v.clipLength = c.length;
+        break;
+      }
+      case host::ValueKind::Material:
+        v.material = Material(n);
+        break;
+      case host::ValueKind::Prefab: {
+        auto it = lib_.assets_.templates.find(n.String());
+        if (it == lib_.assets_.templates.end())
+          n.Fail("no template \"" + n.String() + "\" (listed before this file)");
+        v.prefab = it->second.get();
+        break;
+      }
+      case host::ValueKind::Object:
+        if (n.IsNull()) {
+          refs.push_back(std::make_shared<int>(-1));
+        } else {
+          refs.push_back(Ref(n, f.refType));
+        }
+        break;
+      case host::ValueKind::None:
+        n.Fail("this field cannot be set from content");
+    }
+    return v;
+  }
+
+  struct PendingEvent {
+    int owner;
+    std::string operation;
+    host::ArgKind arg;
+    std::string place;
+  };
+
+  ContentLibrary& lib_;
+  const host::ClassRegistry& classes_;
+  ObjectTable* table_ = nullptr;
+  std::vector<std::pair<PendingRef, std::shared_ptr<int>>> pending_;
+  std::vector<PendingEvent> pendingEvents_;
+};
+
 std::shared_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir,
-                                                     const host::ClassRegistry&, std::string&) {
+                                                     const host::ClassRegistry& classes,
+                                                     std::string& error) {
   auto lib = std::make_shared<ContentLibrary>();
   lib->dir_ = dir;
+  try {
+    ContentReader reader(*lib, classes);
+    reader.ReadGame();
+  } catch (const FileFailure& f) {
+    error = f.file.string();
+    if (!f.failure.place.empty()) error += ": " + f.failure.place;
+    error += ": " + f.failure.message;
+    return nullptr;
+  } catch (const Failure& f) {
+    error = (dir / "game.json").string() + ": " + f.place + ": " + f.message;
+    return nullptr;
+  }
   return lib;
 }
 

@@ -31,7 +31,9 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
 
   const std::filesystem::path& dir() const { return dir_; }
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
-  const std::string& sceneName(int position) const { return scenes_[static_cast<std::size_t>(position)].name; }
+  const std::string& sceneName(int position) const {
+    return scenes_[static_cast<std::size_t>(position)].name;
+  }
   const content::ObjectTable& sceneTable(int position) const {
     return scenes_[static_cast<std::size_t>(position)].table;
   }

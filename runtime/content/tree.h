@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,10 @@
 namespace runtime::content {
 
 // The objects built from one table so far, in table order: what references resolve against.
+// A template copied into a bigger table sees its own objects only: its references stay valid.
 struct Built {
   World& world;
-  const std::vector<host::GameObject*>& objects;
+  std::span<host::GameObject* const> objects;
 };
 
 // Sets one field of a built component once every object of its table exists; returns why it

@@ -66,7 +66,13 @@ struct Row {
 };
 
 std::string Quoted(const fs::path& path) {
-  return "\"" + path.string() + "\"";
+  // Appended piece by piece: "\"" + text + "\"" trips a false -Wrestrict in GCC 12 at -O3.
+  std::string text;
+  text.reserve(path.native().size() + 2);
+  text += '"';
+  text += path.native();
+  text += '"';
+  return text;
 }
 
 [[noreturn]] void Fail(sqlite3* db, int code) {
@@ -315,11 +321,20 @@ fs::path SetAside(const fs::path& path) {
       taken = taken || Exists(WithSuffix(aside, companion));
     }
     if (taken) continue;
-    fs::rename(path, aside, ec);
-    if (ec) throw SqlError(SQLITE_CANTOPEN, "could not rename it: " + ec.message());
+    // The log and journal go first: were the process killed between the moves, a log left
+    // behind at the old name would be played into the new store made there.
     for (std::string_view companion : kCompanions) {
       const fs::path from = WithSuffix(path, companion);
       if (Exists(from)) fs::rename(from, WithSuffix(aside, companion), ec);
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+      const std::string why = ec.message();
+      for (std::string_view companion : kCompanions) {
+        const fs::path moved = WithSuffix(aside, companion);
+        if (Exists(moved)) fs::rename(moved, WithSuffix(path, companion), ec);
+      }
+      throw SqlError(SQLITE_CANTOPEN, "could not rename it: " + why);
     }
     return aside;
   }
@@ -619,6 +634,10 @@ std::vector<host::PrefEntry> SqlitePrefs::Entries() const {
 
 void SqlitePrefs::SetObserver(Observer onWrite) {
   observer_ = std::move(onWrite);
+}
+
+void SqlitePrefs::SetReport(Report report) {
+  report_ = std::move(report);
 }
 
 void SqlitePrefs::Tell(std::string_view line) const {

@@ -65,6 +65,11 @@ class SqlitePrefs final : public host::PrefsStore {
   // Called on every write, changed value or not.
   void SetObserver(Observer onWrite);
 
+  // Where trouble found after Open (a commit that fails, then works again) is told from now on.
+  // The report given to Open is often a collector that lives only as long as the opening; its
+  // owner points the store at the game's log here, and at nothing before that log goes away.
+  void SetReport(Report report);
+
   const std::filesystem::path& Path() const { return path_; }
 
   // True when the store lives in memory only: nothing written will outlive the process.

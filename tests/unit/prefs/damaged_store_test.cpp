@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -42,6 +43,11 @@ void Sql(const fs::path& path, const std::string& sql) {
   sqlite3_close(db);
 }
 
+fs::path WithSuffix(fs::path path, const char* suffix) {
+  path += suffix;
+  return path;
+}
+
 std::string Key(int i) {
   return "key" + std::to_string(10000 + i);
 }
@@ -60,7 +66,7 @@ struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;
   std::map<std::string, std::string> salvaged;  // string entries that must survive
-  bool somethingSalvaged;                       // at least one entry must survive
+  std::size_t atLeast;                          // entries that must survive, at least
 };
 
 const std::vector<DamageCase>& DamageCases() {
@@ -72,15 +78,28 @@ const std::vector<DamageCase>& DamageCases() {
          WriteFile(path, junk);
        },
        {},
-       false},
-      {"text file", [](const fs::path& path) { WriteFile(path, "coinAmount=99999\n"); }, {}, false},
+       0},
+      {"text file", [](const fs::path& path) { WriteFile(path, "coinAmount=99999\n"); }, {}, 0},
+      // The entries before the cut, about three quarters of them.
       {"truncated database",
        [](const fs::path& path) {
          MakeBigStore(path);
          fs::resize_file(path, fs::file_size(path) * 3 / 4 + 100);  // mid-page
        },
        {},
-       true},
+       300},
+      // The entries on both sides of the damage: all but the few of one page.
+      {"a page in the middle overwritten",
+       [](const fs::path& path) {
+         MakeBigStore(path);
+         const std::uintmax_t pages = fs::file_size(path) / 1024;
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(static_cast<std::streamoff>(pages / 2 * 1024));
+         const std::string junk(1024, '\xa5');
+         file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       {},
+       500},
       {"a prefs table of another shape",
        [](const fs::path& path) {
          Sql(path,
@@ -88,7 +107,7 @@ const std::vector<DamageCase>& DamageCases() {
              "INSERT INTO prefs VALUES('coinAmount', x'0102')");
        },
        {},
-       false},
+       0},
       {"extra column, rows still readable",
        [](const fs::path& path) {
          Sql(path,
@@ -97,7 +116,7 @@ const std::vector<DamageCase>& DamageCases() {
              "INSERT INTO prefs VALUES('broken', 7, 'unknown type', 'x')");
        },
        {{"nextEnergyTime", "soon"}},
-       true},
+       1},
   };
   return cases;
 }
@@ -120,9 +139,7 @@ TEST(DamagedStore, IsSetAsideReportedAndReplacedWithWhatCouldBeRead) {
 
     const auto entries = opened.store->Entries();
     for (const auto& [key, value] : c.salvaged) EXPECT_EQ(opened.store->GetString(key), value);
-    if (c.somethingSalvaged) {
-      EXPECT_FALSE(entries.empty());
-    }
+    EXPECT_GE(entries.size(), c.atLeast);
     // Nothing made up: every entry found is one that was written.
     for (const auto& entry : entries) {
       if (c.salvaged.count(entry.key) > 0) continue;
@@ -155,20 +172,39 @@ TEST(DamagedStore, SuccessiveDamagedFilesKeepTheirOwnCopies) {
   EXPECT_THAT(ReadFile(dir / "prefs.sqlite.damaged-2"), HasSubstr("second damaged"));
 }
 
-TEST(DamagedStore, UncreatableStorePlaysFromMemory) {
-  TempDir dir;
-  WriteFile(dir / "file", "a file where a folder should be");
-  const fs::path path = dir / "file" / "busgame" / "prefs.sqlite";
+// Nothing is moved out of the way here: a folder at the store's path may be anything of the
+// player's, and a file where a folder should be is not the store.
+TEST(DamagedStore, StoreThatCannotBeMadePlaysFromMemory) {
+  struct Case {
+    const char* name;
+    const char* inTheWay;  // a file of the player's that must stay as it is
+    const char* store;
+  };
+  const Case cases[] = {
+      {"a file where its folder should be", "file", "file/busgame/prefs.sqlite"},
+      {"a folder at its path", "prefs.sqlite/photo.jpg", "prefs.sqlite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories((dir / c.inTheWay).parent_path());
+    WriteFile(dir / c.inTheWay, "the player's own file");
+    const fs::path path = dir / c.store;
 
-  Opened opened = OpenCollecting(path);
-  ASSERT_EQ(opened.reports.size(), 1u);
-  EXPECT_THAT(opened.reports[0], HasSubstr(path.string()));
-  EXPECT_THAT(opened.reports[0], HasSubstr("memory"));
-  EXPECT_TRUE(opened.store->InMemoryOnly());
-  opened.store->SetInt("coinAmount", 40);
-  opened.store->EndFrame();
-  EXPECT_EQ(opened.store->GetInt("coinAmount"), 40);
-  EXPECT_EQ(opened.store->PendingWrites(), 0u);
+    Opened opened = OpenCollecting(path);
+    ASSERT_EQ(opened.reports.size(), 1u);
+    EXPECT_THAT(opened.reports[0], HasSubstr(path.string()));
+    EXPECT_THAT(opened.reports[0], HasSubstr("memory"));
+    EXPECT_TRUE(opened.store->InMemoryOnly());
+    opened.store->SetInt("coinAmount", 40);
+    opened.store->EndFrame();
+    EXPECT_EQ(opened.store->GetInt("coinAmount"), 40);
+    EXPECT_EQ(opened.store->PendingWrites(), 0u);
+    opened.store.reset();
+
+    EXPECT_EQ(ReadFile(dir / c.inTheWay), "the player's own file");
+    EXPECT_FALSE(fs::exists(WithSuffix(path, ".damaged-1")));
+  }
 }
 
 TEST(DamagedStore, FolderIsCreatedForANewStore) {

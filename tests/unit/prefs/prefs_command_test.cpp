@@ -34,10 +34,17 @@ class PrefsCommand : public testing::Test {
  protected:
   // Runs `busgame prefs ARGS... --prefs <our store>`.
   Outcome Prefs(const std::vector<std::string>& args) const {
-    std::string command = ShellQuote(BUSGAME_BINARY) + " prefs";
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " --prefs " + ShellQuote(store_.string());
-    command += " 2>" + ShellQuote(errors_.string());
+    // Built by appending: "text" + std::string trips a false -Wrestrict in GCC 12 at -O3.
+    std::string command = ShellQuote(BUSGAME_BINARY);
+    command += " prefs";
+    for (const std::string& arg : args) {
+      command += ' ';
+      command += ShellQuote(arg);
+    }
+    command += " --prefs ";
+    command += ShellQuote(store_.string());
+    command += " 2>";
+    command += ShellQuote(errors_.string());
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -51,7 +58,7 @@ class PrefsCommand : public testing::Test {
   }
 
   TempDir dir_;
-  std::filesystem::path store_ = dir_ / "prefs.sqlite";
+  std::filesystem::path store_ = dir_ / "prefs.sqlite";  // where the command is pointed
   std::filesystem::path errors_ = dir_ / "stderr.txt";
 };
 
@@ -107,7 +114,7 @@ TEST_F(PrefsCommand, FloatsPrintedReadBackExactly) {
   }
 }
 
-TEST_F(PrefsCommand, BadValuesAndTypeFlagsExitWithTwo) {
+TEST_F(PrefsCommand, BadInputExitsWithTwoAndSaysWhy) {
   struct Bad {
     std::vector<std::string> args;
     std::string message;
@@ -122,6 +129,12 @@ TEST_F(PrefsCommand, BadValuesAndTypeFlagsExitWithTwo) {
       {{"set", "coinAmount", "--int", "--string", "5"}, "exactly one of"},
       {{"get", "coinAmount"}, "exactly one of"},
       {{"get", "coinAmount", "--int", "--default", "lots"}, "not a 32-bit integer"},
+      {{}, "give a command: list, get or set"},
+      {{"frob"}, "unknown command \"frob\""},
+      {{"get"}, "key is required"},
+      {{"set", "coinAmount", "--int"}, "value is required"},
+      {{"set", "coinAmount", "--int", "5", "6"}, "not expected: 6"},
+      {{"list", "coinAmount"}, "not expected: coinAmount"},
   };
   for (const Bad& bad : cases) {
     SCOPED_TRACE(testing::PrintToString(bad.args));
@@ -131,6 +144,14 @@ TEST_F(PrefsCommand, BadValuesAndTypeFlagsExitWithTwo) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(Prefs({"list"}).out, "");
+}
+
+TEST_F(PrefsCommand, SetThatCannotBeSavedExitsWithOne) {
+  prefs_test::WriteFile(dir_ / "file", "a file where the store's folder should be");
+  store_ = dir_ / "file" / "prefs.sqlite";
+  const Outcome run = Prefs({"set", "coinAmount", "--int", "5"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_THAT(run.err, HasSubstr("coinAmount could not be saved"));
 }
 
 }  // namespace

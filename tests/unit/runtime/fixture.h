@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/behaviour.h"
+#include "host/components.h"
 #include "host/scene.h"
 #include "host/time.h"
 #include "runtime/prefs/memory_prefs.h"
@@ -31,6 +32,7 @@ class Probe : public host::BehaviourOf<Probe> {
     b.Op("Ping", &Probe::Ping);
     b.Op("Pong", &Probe::Pong);
     b.Op("Add", &Probe::Add);
+    b.Op("Raise", &Probe::Raise);
   }
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
@@ -44,6 +46,11 @@ class Probe : public host::BehaviourOf<Probe> {
   }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
+  void OnTriggerEnter(host::Collider&) override { Note("OnTriggerEnter"); }
+  void OnTriggerStay(host::Collider&) override {
+    if (logStays) Note("OnTriggerStay");
+  }
+  void OnTriggerExit(host::Collider&) override { Note("OnTriggerExit"); }
 
   void Ping() {
     ++counter;
@@ -51,13 +58,19 @@ class Probe : public host::BehaviourOf<Probe> {
   }
   void Pong() { Note("Pong"); }
   void Add(int n) { counter += n; }
+  // An operation whose body is whatever the hook does when it sees "Raise".
+  void Raise() { Note("Raise"); }
+  // Records a call, then lets the hook act on it (the hook may raise, as game code can).
   void Note(const std::string& what) {
     Journal().push_back(gameObject().name() + "." + what);
+    if (hook) hook(*this, what);
   }
 
   int counter = 0;
   bool logUpdates = false;
+  bool logStays = false;
   std::function<void(Probe&)> onUpdate;
+  std::function<void(Probe&, const std::string&)> hook;
 };
 
 // Scenes made of build functions.
@@ -97,6 +110,10 @@ class WorldTest : public ::testing::Test {
   Probe* Spawn(const std::string& name, host::GameObject* parent = nullptr) {
     host::GameObject* o = world->CreateObject(name, parent);
     return o->AddComponent<Probe>();
+  }
+  // An object with a probe that wakes only when asked: set up its hook first to see its wake.
+  Probe* Build(const std::string& name, host::GameObject* parent = nullptr) {
+    return world->NewObject(name, parent)->AddComponent<Probe>();
   }
   std::vector<std::string> TakeJournal() {
     auto j = Journal();

@@ -186,9 +186,9 @@ TEST_F(DelayedCalls, CancelByNameCancelsEveryCallOfThatNameAndNothingElse) {
   p->CancelInvoke("Ping");
   EXPECT_FALSE(p->IsInvoking("Ping"));
   Frames(60);
-  EXPECT_THAT(TakeJournal(), ::testing::UnorderedElementsAre("P.Awake", "P.OnEnable", "Q.Awake",
-                                                             "Q.OnEnable", "P.Start", "Q.Start",
-                                                             "Q.Ping", "P.Pong"));
+  EXPECT_THAT(TakeJournal(),
+              ::testing::UnorderedElementsAre("P.Awake", "P.OnEnable", "Q.Awake", "Q.OnEnable",
+                                              "P.Start", "Q.Start", "Q.Ping", "P.Pong"));
 }
 
 TEST_F(DelayedCalls, DueCallsRunInTimeOrderBeforeSequences) {
