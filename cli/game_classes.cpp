@@ -1,6 +1,9 @@
 #include "cli/game_classes.h"
 
+#include "foundation/startup/register_startup.h"
 #include "host/bindings.h"
+#include "services/register_ads.h"
+#include "services/register_notifications.h"
 
 namespace cli {
 
@@ -8,8 +11,10 @@ void RegisterGameClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  // Each subsystem adds its classes here as it comes.
-  (void)host::Classes();
+  host::ClassRegistry& classes = host::Classes();
+  services::RegisterAdClasses(classes);
+  services::RegisterNotificationClasses(classes);
+  foundation::RegisterStartupClasses(classes);
 }
 
 }  // namespace cli

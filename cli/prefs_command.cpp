@@ -117,7 +117,10 @@ std::string ValueText(const PrefEntry& entry) {
 std::unique_ptr<runtime::SqlitePrefs> OpenStore(const Arguments& args) {
   const std::filesystem::path path =
       args.prefsPath.empty() ? runtime::DefaultPrefsPath() : std::filesystem::path(args.prefsPath);
-  return runtime::SqlitePrefs::Open(path, [](std::string_view line) { std::cerr << line << '\n'; });
+  const auto report = [](std::string_view line) { std::cerr << line << '\n'; };
+  auto store = runtime::SqlitePrefs::Open(path, report);
+  store->SetReport(report);
+  return store;
 }
 
 // The one type flag given, or nothing (with a message) when there is not exactly one.

@@ -1,5 +1,7 @@
 #include "runtime/world.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -225,6 +227,16 @@ void World::RunLateUpdates() {
 
 // ------------------------------------------------------------------------------------ objects
 
+// Generations are drawn from one counter for the whole process, so that a handle kept from an
+// earlier world (a class-wide instance of a test or a restarted engine) never names an object of
+// a later one.
+std::uint32_t World::NextGeneration() {
+  static std::atomic<std::uint32_t> counter{0};
+  std::uint32_t g = ++counter;
+  if (g == 0) g = ++counter;
+  return g;
+}
+
 host::GameObject* World::NewObject(std::string_view name, GameObject* parent) {
   std::uint32_t index;
   if (!freeSlots_.empty()) {
@@ -233,6 +245,7 @@ host::GameObject* World::NewObject(std::string_view name, GameObject* parent) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    slots_.back().generation = NextGeneration();
   }
   Slot& slot = slots_[index];
   slot.object.reset(WorldAccess::MakeObject());
@@ -307,8 +320,9 @@ std::vector<GameObject*>& World::RootListOf(GameObject* o) {
 void World::SetActive(GameObject* o, bool active) {
   if (!o || WorldAccess::activeSelf(*o) == active) return;
   WorldAccess::activeSelf(*o) = active;
-  // Objects still being built wake later, all together.
-  if (!WorldAccess::everActive(*o) && !active) return;
+  // Objects still being built wake later, all together (one that counts as active already,
+  // waiting for its wake call, is switched off like any other).
+  if (!WorldAccess::everActive(*o) && !active && !o->activeInHierarchy()) return;
   GameObject* p = o->parent();
   bool parentActive = p ? p->activeInHierarchy() : true;
   if (p && !WorldAccess::everActive(*p) && !p->activeInHierarchy()) {
@@ -567,8 +581,7 @@ void World::ReleaseTree(GameObject* o) {
   ObjectId id = o->id();
   Slot& slot = slots_[id.index];
   // The slot's generation moves on first, so every handle reads as none from here on.
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;
+  slot.generation = NextGeneration();
   std::unique_ptr<GameObject> dying = std::move(slot.object);
   freeSlots_.push_back(id.index);
 }
@@ -642,7 +655,9 @@ void World::ForEachObject(const std::function<void(GameObject&)>& f) const {
 void World::StartSequence(Behaviour& owner, host::Sequence sequence) {
   host::Sequence::Handle h = sequence.Release();
   if (!h) return;
-  if (!owner.gameObject().activeInHierarchy() || WorldAccess::destroyMarked(owner.gameObject())) {
+  // An object marked for destruction is still usable until the end of the frame; the sequence
+  // goes with it then.
+  if (!owner.gameObject().activeInHierarchy()) {
     h.destroy();
     Log("StartSequence: " + std::string(owner.Class().name) + " on \"" + owner.gameObject().name() +
             "\" is inactive; the sequence does not run",
@@ -764,13 +779,15 @@ int World::RunningSequences(const Behaviour& owner) const {
 }
 
 void World::Invoke(Behaviour& owner, std::string_view operation, double delay) {
-  delayed_.push_back(DelayedCall{&owner, owner.gameObject().id(), std::string(operation),
+  const host::OpInfo* op = owner.Class().FindOp(operation);
+  delayed_.push_back(DelayedCall{&owner, owner.gameObject().id(), op,
+                                 op ? std::string() : std::string(operation),
                                  gameTime_ + std::max(0.0, delay), frame_, nextSerial_++});
 }
 
 void World::CancelInvoke(Behaviour& owner, std::string_view operation) {
   for (auto& d : delayed_)
-    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.operation == operation)) {
+    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.name() == operation)) {
       d.cancelled = true;
       anyDestroyed_ = true;
     }
@@ -778,7 +795,7 @@ void World::CancelInvoke(Behaviour& owner, std::string_view operation) {
 
 bool World::IsInvoking(const Behaviour& owner, std::string_view operation) const {
   for (auto& d : delayed_)
-    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.operation == operation))
+    if (d.owner == &owner && !d.cancelled && (operation.empty() || d.name() == operation))
       return true;
   return false;
 }
@@ -802,9 +819,13 @@ void World::RunDelayedCalls() {
     anyDestroyed_ = true;
     if (!Resolve(d.ownerObject)) continue;
     Behaviour* owner = d.owner;
-    std::string op = std::move(d.operation);  // the call may add more delayed calls
-    if (!owner->CallOperation(op))
-      Log("Invoke: " + std::string(owner->Class().name) + " has no operation \"" + op + "\"", true);
+    if (!d.op) {
+      Log("Invoke: " + std::string(owner->Class().name) + " has no operation \"" + d.unknown + "\"",
+          true);
+      continue;
+    }
+    // The call may add delayed calls (and so move `d`); the operation's name stays put.
+    owner->CallOperation(d.op->name);
   }
 }
 

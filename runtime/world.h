@@ -89,6 +89,7 @@ class World {
   // A new object, not yet woken (content builds trees this way, then calls Wake on the root; a
   // scene's roots are woken by the load once the whole scene is built).
   host::GameObject* NewObject(std::string_view name, host::GameObject* parent);
+  static std::uint32_t NextGeneration();
   // Wakes a tree built with NewObject: wake and enable calls for what is active in it. The whole
   // tree counts as active before the first wake call, so a wake call finds any object of it.
   void Wake(host::GameObject* root);
@@ -192,11 +193,15 @@ class World {
   struct DelayedCall {
     host::Behaviour* owner;
     host::ObjectId ownerObject;
-    std::string operation;
+    // The operation of the owner's class table (which outlives the call), or, for a name the
+    // class does not have, the name as given: the call then only logs.
+    const host::OpInfo* op;
+    std::string unknown;
     double dueAt;
     std::int64_t madeInFrame;
     std::uint64_t serial;
     bool cancelled = false;
+    std::string_view name() const { return op ? std::string_view(op->name) : unknown; }
   };
   struct DelayedDestroy {
     host::ObjectId object;

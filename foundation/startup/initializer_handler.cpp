@@ -22,7 +22,9 @@ void InitializerHandler::PrivacyAccepted() {
   InitDelay();
 }
 
-void InitializerHandler::PrivacyPolicyLink() { host::GetDevice().OpenURL(PrivacyPolicyURL); }
+void InitializerHandler::PrivacyPolicyLink() {
+  host::GetDevice().OpenURL(PrivacyPolicyURL);
+}
 
 void InitializerHandler::InitDelay() {
   if (initDelayRunning_) return;
@@ -47,7 +49,9 @@ host::Sequence InitializerHandler::InitDelaySequence() {
   host::scenes::Load("MainMenu");
 }
 
-void InitializerHandler::GAInitializing() { host::GameAnalyticsSdk().Initialize(); }
+void InitializerHandler::GAInitializing() {
+  host::GameAnalyticsSdk().Initialize();
+}
 
 void InitializerHandler::FirebaseInitializing() {
   // The answer may come on the SDK's own thread: it only keeps the application object and
@@ -61,8 +65,8 @@ void InitializerHandler::FirebaseInitializing() {
     }
     if (InitializerHandler* handler = self.get()) handler->app = host::Analytics().DefaultApp();
     // An ad manager that is not there has not initialised anything either.
-    const bool adsReady = services::AdmobManager::Instance &&
-                          services::AdmobManager::Instance->_isAdmobInitialized;
+    const bool adsReady =
+        services::AdmobManager::Instance && services::AdmobManager::Instance->_isAdmobInitialized;
     services::analytics::Send(adsReady ? services::analytics::AppEvent::Admob_Initialization
                                        : services::analytics::AppEvent::Admob_Not_Initialized);
   });

@@ -9,7 +9,9 @@
 
 namespace foundation {
 
-void NetworkCheck::Awake() { host::Time::SetTimeScale(0); }
+void NetworkCheck::Awake() {
+  host::Time::SetTimeScale(0);
+}
 
 void NetworkCheck::PlayOffline() {
   host::Prefs().SetInt(keys::Offline, 1);

@@ -10,6 +10,8 @@ void splash::Start() {
   Invoke("Splash", 6);
 }
 
-void splash::Splash() { host::scenes::Load(1); }
+void splash::Splash() {
+  host::scenes::Load(1);
+}
 
 }  // namespace foundation

@@ -360,6 +360,13 @@ SqlitePrefs::~SqlitePrefs() {
 }
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, Report report) {
+  std::unique_ptr<SqlitePrefs> store = OpenReporting(path, std::move(report));
+  store->report_ = nullptr;
+  return store;
+}
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::path& path,
+                                                        Report report) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) absolute = path;

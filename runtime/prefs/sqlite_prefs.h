@@ -35,8 +35,10 @@ class SqlitePrefs final : public host::PrefsStore {
   using Report = std::function<void(std::string_view)>;
   using Observer = std::function<void(const host::PrefEntry&)>;
 
-  // Opens (or creates, with its parent folders) the store at path. Never fails: trouble is told
-  // through report (which may be empty) and the store falls back as described above.
+  // Opens (or creates, with its parent folders) the store at path. Never fails: trouble found
+  // while opening is told through report (which may be empty) and the store falls back as
+  // described above. The report is not kept: it may well be a collector that lives only as long
+  // as the call. Later trouble goes to the report given to SetReport.
   static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& path, Report report);
 
   ~SqlitePrefs() override;
@@ -65,9 +67,9 @@ class SqlitePrefs final : public host::PrefsStore {
   // Called on every write, changed value or not.
   void SetObserver(Observer onWrite);
 
-  // Where trouble found after Open (a commit that fails, then works again) is told from now on.
-  // The report given to Open is often a collector that lives only as long as the opening; its
-  // owner points the store at the game's log here, and at nothing before that log goes away.
+  // Where trouble found after Open (a commit that fails, then works again) is told from now on;
+  // none until this is called. The owner points it at the game's log, and back at nothing before
+  // that log goes away (the destructor commits what is pending and may report).
   void SetReport(Report report);
 
   const std::filesystem::path& Path() const { return path_; }
@@ -100,6 +102,8 @@ class SqlitePrefs final : public host::PrefsStore {
   struct Statements;
 
   SqlitePrefs(std::filesystem::path path, Report report);
+  static std::unique_ptr<SqlitePrefs> OpenReporting(const std::filesystem::path& path,
+                                                    Report report);
 
   const Value* Find(std::string_view key) const;
   Node& Slot(std::string_view key, bool& isNew);

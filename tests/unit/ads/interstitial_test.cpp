@@ -43,7 +43,8 @@ class Interstitials : public AdsWorld {
     for (const auto& h : hits) t.push_back(h.time);
     return t;
   }
-  static auto Near(double t) { return ::testing::DoubleNear(t, 1.5 * kStep); }
+  // Within a few frames: the frame that ends a cycle counts towards neither cycle.
+  static auto Near(double t) { return ::testing::DoubleNear(t, 4 * kStep); }
 };
 
 TEST_F(Interstitials, WithoutFillTheMainRetriesAt5_20_35AndTheSecondaryAt4_16_28) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "cli/game_classes.h"
 #include "host/behaviour.h"
 #include "host/components.h"
 #include "runtime/content/library.h"
@@ -214,6 +215,7 @@ TEST_F(ContentTest, RefusesABadGameFile) {
 }
 
 TEST(Content, TheGamesOwnContentLoads) {
+  cli::RegisterGameClasses();
   std::string error;
   auto lib = runtime::ContentLibrary::Load(BUSGAME_SOURCE_CONTENT, host::Classes(), error);
   ASSERT_TRUE(lib) << error;

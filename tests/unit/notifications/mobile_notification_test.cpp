@@ -6,6 +6,7 @@
 
 #include "host/notifications.h"
 #include "services/mobile_notification.h"
+#include "services/register_notifications.h"
 #include "services/schedule_notification.h"
 #include "tests/unit/startup/game_world.h"
 
@@ -152,6 +153,15 @@ TEST_F(Notifications, TheProcedureRegistersTheChannelItIsGiven) {
   ASSERT_EQ(package().Scheduled().size(), 1u);
   EXPECT_EQ(package().Scheduled()[0].notification, reminder);
   EXPECT_EQ(package().Scheduled()[0].channel, "Channel_id");
+}
+
+TEST(NotificationRegistration, TheReminderIsBoundByItsClassName) {
+  host::ClassRegistry registry;
+  services::RegisterNotificationClasses(registry);
+  const host::ClassInfo* info = registry.Find("MobileNotification");
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->fields.empty());
+  EXPECT_TRUE(info->ops.empty()) << "it acts when its object starts";
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ using runtime::SqlitePrefs;
 constexpr int kKeys = 300;
 constexpr int kWritesPerFrame = 40;
 constexpr int kRounds = 20;
+// A writer runs this many frames at most, then waits to be killed: however late the test gets
+// to kill it (a loaded machine), the frames to check stay few.
+constexpr std::int32_t kMaxFramesPerRun = 2000;
 
 std::string KeyName(int index) {
   if (index % 10 == 0) return "ключ \"" + std::to_string(index) + "\"";
@@ -61,12 +64,6 @@ struct Model {
   std::map<std::string, std::variant<std::int32_t, float, std::string>> values;
 };
 
-Model Replay(std::int32_t lastFrame) {
-  Model model;
-  for (std::int32_t frame = 0; frame <= lastFrame; ++frame) WriteFrame(model, frame);
-  return model;
-}
-
 void ExpectHolds(const SqlitePrefs& store, const Model& model) {
   const std::vector<PrefEntry> entries = store.Entries();
   ASSERT_EQ(entries.size(), model.values.size());
@@ -89,15 +86,16 @@ void ExpectHolds(const SqlitePrefs& store, const Model& model) {
   }
 }
 
-// The child: goes on from the frame after the last one in the store, until it is killed.
+// The child: goes on from the frame after the last one in the store until it is killed.
 [[noreturn]] void RunStorm(const std::filesystem::path& path, int reportTo) {
   auto store = SqlitePrefs::Open(path, {});
-  for (std::int32_t frame = store->GetInt("frame", -1) + 1; frame < 1'000'000; ++frame) {
+  const std::int32_t first = store->GetInt("frame", -1) + 1;
+  for (std::int32_t frame = first; frame < first + kMaxFramesPerRun; ++frame) {
     WriteFrame(*store, frame);
     store->EndFrame();
     if (write(reportTo, &frame, sizeof frame) != sizeof frame) _exit(3);
   }
-  _exit(4);
+  for (;;) pause();
 }
 
 bool ReadFrame(int fd, std::int32_t& frame) {
@@ -108,6 +106,7 @@ TEST(CrashSafety, EveryEndedFrameSurvivesTheProcessBeingKilled) {
   TempDir dir;
   const auto path = dir / "prefs.sqlite";
   std::int32_t inStore = -1;
+  Model model;  // the writes of frames 0 to inStore
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
@@ -142,8 +141,9 @@ TEST(CrashSafety, EveryEndedFrameSurvivesTheProcessBeingKilled) {
     const std::int32_t stored = store->GetInt("frame", -1);
     ASSERT_TRUE(stored == ended || stored == ended + 1)
         << "store holds frame " << stored << ", last ended frame " << ended;
-    ExpectHolds(*store, Replay(stored));
+    for (std::int32_t next = inStore + 1; next <= stored; ++next) WriteFrame(model, next);
     inStore = stored;
+    ExpectHolds(*store, model);
   }
   EXPECT_GT(inStore, kRounds);
 }

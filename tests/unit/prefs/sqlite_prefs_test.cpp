@@ -244,8 +244,11 @@ TEST(SqlitePrefs, SharesItsFileWithTheNotificationTable) {
 TEST(SqlitePrefs, ACommitBlockedByAnotherProgramIsReportedAndRetried) {
   TempDir dir;
   const auto path = dir / "prefs.sqlite";
+  // The report given to Open may die with the opening, so it is never called afterwards.
+  int toldWhileOpening = 0;
+  auto store = SqlitePrefs::Open(path, [&](std::string_view) { ++toldWhileOpening; });
   std::vector<std::string> reports;
-  auto store = SqlitePrefs::Open(path, [&](std::string_view line) { reports.emplace_back(line); });
+  store->SetReport([&](std::string_view line) { reports.emplace_back(line); });
   Connection other(path);
   other.Exec("BEGIN IMMEDIATE");
 
@@ -262,6 +265,7 @@ TEST(SqlitePrefs, ACommitBlockedByAnotherProgramIsReportedAndRetried) {
   EXPECT_EQ(store->PendingWrites(), 0u);
   EXPECT_EQ(reports.size(), 2u);
   EXPECT_EQ(other.Count("prefs"), 2);
+  EXPECT_EQ(toldWhileOpening, 0);
 }
 
 TEST(SqlitePrefs, DefaultPathFollowsTheDataFolder) {

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "host/log.h"
+#include "runtime/physics/physics.h"
 
 namespace testing_world {
 namespace {
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                   host::Destroy(&p.gameObject());
                 },
                 {"C.OnDisable", "P.OnDestroy", "P.sees C", "C.OnDestroy"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(Lifecycle, ANeverShownObjectIsDestroyedWithoutCalls) {
   Make();
@@ -419,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   bus->AddComponent<host::Collider>();
                                   runtime::World::current->physics().ForceEnter(*bus, *volume);
                                 }}),
-    [](const auto& info) { return std::string(info.param.boundary); });
+    [](const auto& tp) { return std::string(tp.param.boundary); });
 
 }  // namespace
 }  // namespace testing_world

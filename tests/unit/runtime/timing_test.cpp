@@ -39,6 +39,22 @@ TEST_P(Timing, WaitResumesInTheFirstFrameAtOrPastItsTime) {
               ElementsAre("P.resumed@" + std::to_string(startFrame + c.resumeFrame)));
 }
 
+TEST_P(Timing, DelayedCallRunsInTheFirstFrameAtOrPastItsTime) {
+  const WaitCase c = GetParam();
+  Make();
+  Probe* p = Spawn("P");
+  Frames(1, 1.0 / c.fps);
+  std::int64_t ranIn = 0;
+  p->hook = [&](Probe&, const std::string& call) {
+    if (call == "Ping") ranIn = host::Time::frameCount();
+  };
+  const std::int64_t startFrame = world->frame();
+  p->Invoke("Ping", c.seconds);
+  Frames(c.resumeFrame + 5, 1.0 / c.fps);
+  EXPECT_EQ(ranIn, startFrame + c.resumeFrame);
+  EXPECT_EQ(p->counter, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Waits, Timing,
                          ::testing::Values(WaitCase{0.5, 60, 30}, WaitCase{1.0, 60, 60},
                                            WaitCase{0.0, 60, 1}, WaitCase{0.01, 60, 1},
@@ -101,19 +117,40 @@ TEST_F(Sequences, ASequenceThatStopsItsOwnerEndsAtItsNextWait) {
   EXPECT_EQ(world->RunningSequences(*p), 0);
 }
 
-TEST_F(Sequences, DeactivationStopsSequencesButNotDelayedCalls) {
+// Hiding the object, or a parent of it, stops its sequences but not its delayed calls.
+class Hiding : public WorldTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Hiding, StopsSequencesButNotDelayedCalls) {
+  const bool hideParent = GetParam();
   Make();
-  Probe* p = Spawn("P");
+  host::GameObject* parent = world->CreateObject("Parent", nullptr);
+  Probe* p = Spawn("P", parent);
+  host::GameObject* hidden = hideParent ? parent : &p->gameObject();
   p->StartSequence(WaitThenNote(*p, 0.5));
   p->Invoke("Ping", 0.5);
-  p->gameObject().SetActive(false);
-  p->gameObject().SetActive(true);
+  hidden->SetActive(false);
+  EXPECT_EQ(world->RunningSequences(*p), 0);
+  hidden->SetActive(true);
   Frames(31);
   auto j = TakeJournal();
   EXPECT_EQ(std::count_if(j.begin(), j.end(), [](auto& l) { return l.starts_with("P.resumed"); }),
             0);
   EXPECT_EQ(p->counter, 1) << "the delayed call survives deactivation";
 }
+
+TEST_P(Hiding, LeavesADelayedCallOnAHiddenObjectRunning) {
+  const bool hideParent = GetParam();
+  Make();
+  host::GameObject* parent = world->CreateObject("Parent", nullptr);
+  Probe* p = Spawn("P", parent);
+  p->Invoke("Ping", 0.5);
+  (hideParent ? parent : &p->gameObject())->SetActive(false);
+  Frames(30);
+  EXPECT_EQ(p->counter, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfOrParent, Hiding, ::testing::Bool(),
+                         [](const auto& tp) { return tp.param ? "Parent" : "Self"; });
 
 TEST_F(Sequences, DisablingTheBehaviourStopsNeitherSequencesNorDelayedCalls) {
   Make();
@@ -136,6 +173,18 @@ TEST_F(Sequences, StartingOnAnInactiveObjectDoesNothingAndLogs) {
   p->StartSequence(Steps(*p));
   EXPECT_TRUE(TakeJournal().empty());
   EXPECT_FALSE(world->logLines().empty());
+}
+
+TEST_F(Sequences, AnObjectMarkedForDestructionRunsASequenceUntilTheFrameEnds) {
+  Make();
+  Probe* p = Spawn("P");
+  Frames(1);
+  TakeJournal();
+  host::Destroy(&p->gameObject());
+  p->StartSequence(Steps(*p));
+  EXPECT_THAT(TakeJournal(), ElementsAre("P.step1"));
+  Frames(3);
+  EXPECT_THAT(TakeJournal(), ElementsAre("P.OnDisable", "P.OnDestroy"));
 }
 
 host::Sequence RaisesAfterAWait(Probe& p, host::Ref<host::GameObject>& target) {
@@ -279,17 +328,66 @@ TEST_F(SceneLoads, LoadIsDeferredAndKeptObjectsSurviveWithTheirSequences) {
 }
 
 TEST_F(SceneLoads, AsyncLoadReportsProgressAndUnknownScenesAreRefused) {
-  Make({{"A", nullptr}, {"B", nullptr}});
+  Make({{"A", nullptr}, {"B", nullptr}, {"C", nullptr}});
   world->LoadNow(0);
+  auto replaced = host::scenes::LoadAsync("C");
   auto op = host::scenes::LoadAsync("B");
   EXPECT_FLOAT_EQ(op->progress(), 0);
   EXPECT_FALSE(op->isDone());
   Frames(1);
   EXPECT_TRUE(op->isDone());
   EXPECT_FLOAT_EQ(op->progress(), 1);
+  EXPECT_TRUE(replaced->isDone()) << "a load another one replaced is not waited for forever";
   EXPECT_EQ(host::scenes::ActiveName(), "B");
   host::scenes::Load("Nowhere");
   EXPECT_FALSE(world->loadPending());
+}
+
+host::Sequence NoteEachStep(Probe& p) {
+  co_await host::NextFrame();
+  p.Note("next@" + std::to_string(host::Time::frameCount()));
+}
+
+TEST_F(SceneLoads, WaitsStartedWhileTheSceneWakesCountFromThatFrame) {
+  Make({{"Menu", nullptr}, {"Level", [](runtime::World& w) {
+                              Probe* p = w.NewObject("Intro", nullptr)->AddComponent<Probe>();
+                              p->hook = [](Probe& self, const std::string& call) {
+                                if (call == "OnEnable") {
+                                  self.StartSequence(WaitThenNote(self, 0.5));
+                                  self.StartSequence(NoteEachStep(self));
+                                  self.Invoke("Ping", 1.0);
+                                } else if (call == "Ping") {
+                                  self.Note("ping@" + std::to_string(host::Time::frameCount()));
+                                }
+                              };
+                            }}});
+  world->LoadNow(0);
+  Frames(10);
+  host::scenes::Load("Level");
+  Frames(1);
+  const std::int64_t loadFrame = world->frame();
+  Frames(70);
+  auto j = TakeJournal();
+  std::erase_if(j, [](const std::string& l) {
+    return !l.starts_with("Intro.next") && !l.starts_with("Intro.resumed") &&
+           !l.starts_with("Intro.ping");
+  });
+  EXPECT_THAT(j, ElementsAre("Intro.next@" + std::to_string(loadFrame + 1),
+                             "Intro.resumed@" + std::to_string(loadFrame + 30),
+                             "Intro.ping@" + std::to_string(loadFrame + 60)));
+}
+
+TEST_F(SceneLoads, OnlyRootObjectsAreKept) {
+  Make({{"First", nullptr}, {"Second", nullptr}});
+  world->LoadNow(0);
+  host::GameObject* root = world->CreateObject("Root", nullptr);
+  host::Ref<host::GameObject> child = world->CreateObject("Child", root);
+  host::DontDestroyOnLoad(child.get());
+  EXPECT_FALSE(world->logLines().empty()) << "the refusal is logged";
+  host::scenes::Load(1);
+  Frames(1);
+  EXPECT_FALSE(child);
+  EXPECT_TRUE(world->keptRoots().empty());
 }
 
 }  // namespace

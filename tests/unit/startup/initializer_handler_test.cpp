@@ -77,7 +77,7 @@ TEST_F(StartUp, ResetsTheHandOverFlagsWhenItStarts) {
 
 TEST_F(StartUp, GameAnalyticsAtHalfASecondAndTheDependencyCheckAtOneSecond) {
   MakeStartUp();
-  Frames(28);  // 29 frames after the start: 0.483 s
+  Frames(29);  // 0.483 s after the start
   EXPECT_FALSE(services->gameAnalytics().initialized());
   Frames(1);
   EXPECT_NEAR(world->gameTime() - started, 0.5, 1e-9);

@@ -145,6 +145,17 @@ TEST_F(LoadingOverlay, WithoutAnAdManagerItStillCountsAndHides) {
   EXPECT_THAT(world->logLines(), Contains(HasSubstr("no ad manager")));
 }
 
+TEST_F(LoadingOverlay, WithoutACounterTextTheInterstitialAndTheHideStillCome) {
+  MakeOverlay();
+  Seconds(7);
+  loading->Progress = nullptr;
+  Show();
+  Seconds(5.5);
+  EXPECT_EQ(InterstitialsShown(), 1);
+  EXPECT_FALSE(Visible());
+  EXPECT_THAT(world->logLines(), Contains(HasSubstr("missing reference")));
+}
+
 TEST_F(LoadingOverlay, TheCounterWaitsOnGameTime) {
   MakeOverlay(false);
   Frames(1);

@@ -1,0 +1,90 @@
+// The save store as the running game has it: what a frame writes is in the file when the frame
+// is over, with no flush by the game, and trouble with the store is told in the host log.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "cli/game_classes.h"
+#include "runtime/engine.h"
+#include "runtime/prefs/sqlite_prefs.h"
+#include "tests/unit/prefs/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using prefs_test::TempDir;
+using runtime::SqlitePrefs;
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::unique_ptr<runtime::Engine> StartGame(const fs::path& prefsPath) {
+  cli::RegisterGameClasses();
+  runtime::EngineOptions options;
+  options.contentDir = BUSGAME_SOURCE_CONTENT;
+  options.prefsPath = prefsPath;
+  std::string error;
+  auto engine = runtime::Engine::Create(std::move(options), error);
+  EXPECT_NE(engine, nullptr) << error;
+  if (engine) engine->Launch();
+  return engine;
+}
+
+TEST(GameStore, AFrameWritesAreInTheFileWhenItEnds) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  auto game = StartGame(path);
+  ASSERT_NE(game, nullptr);
+  game->Frame(kFrame);
+
+  game->prefs().SetInt("coinAmount", 1234);
+  game->prefs().SetFloat("SoundOn", 0.3f);
+  EXPECT_FALSE(SqlitePrefs::Open(path, {})->HasKey("coinAmount"));  // its frame is not over
+  game->Frame(kFrame);
+
+  // The game still runs and has flushed nothing: the file alone holds the frame's writes.
+  const auto other = SqlitePrefs::Open(path, {});
+  EXPECT_EQ(other->GetInt("coinAmount"), 1234);
+  EXPECT_EQ(other->GetFloat("SoundOn"), 0.3f);
+}
+
+TEST(GameStore, ADamagedStoreIsToldInTheLogAndTheGamePlaysOn) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  prefs_test::WriteFile(path, "this is no save store, just some text in its place");
+  {
+    auto game = StartGame(path);
+    ASSERT_NE(game, nullptr);
+    EXPECT_THAT(game->world().logLines(), Contains(HasSubstr("set aside")));
+    game->prefs().SetInt("coinAmount", 50);
+    game->Frame(kFrame);
+  }
+  EXPECT_THAT(prefs_test::ReadFile(dir / "prefs.sqlite.damaged-1"), HasSubstr("no save store"));
+  EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("coinAmount"), 50);
+}
+
+TEST(GameStore, ACommitThatFailsMidGameIsToldInTheLog) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  auto game = StartGame(path);
+  ASSERT_NE(game, nullptr);
+  game->Frame(kFrame);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  game->prefs().SetInt("coinAmount", 70);
+  game->Frame(kFrame);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_THAT(game->world().logLines(), Contains(HasSubstr("could not save")));
+  game->Frame(kFrame);
+  EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("coinAmount"), 70);
+}
+
+}  // namespace
