@@ -1,9 +1,9 @@
 #include "runtime/engine.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 #include "runtime/content/library.h"
 #include "runtime/prefs/memory_prefs.h"
@@ -26,6 +26,28 @@ std::filesystem::path MakeTempDir(std::string& error) {
   }
   error = "cannot make a temporary folder under " + base.string();
   return {};
+}
+
+// config.adNetwork.units: {"unit id": "slot name", ...}.
+bool ReadAdUnits(const content::Json& config, AdNetworkConfig& ads, std::string& error) {
+  auto network = config.find("adNetwork");
+  if (network == config.end()) return true;
+  auto units = network->find("units");
+  if (units == network->end()) return true;
+  if (!units->is_object()) {
+    error = "game.json: /config/adNetwork/units: expected an object";
+    return false;
+  }
+  for (auto it = units->begin(); it != units->end(); ++it) {
+    std::optional<AdSlot> slot;
+    if (it.value().is_string()) slot = ParseAdSlot(it.value().get<std::string>());
+    if (!slot) {
+      error = "game.json: /config/adNetwork/units/" + it.key() + ": not an advert slot name";
+      return false;
+    }
+    ads.unitSlots[it.key()] = *slot;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,6 +76,8 @@ std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error
   e->prefs_ = std::move(store);
 
   ServiceConfig sc = std::move(options.services);
+  // Which of the game's ad units is which slot on the network's side.
+  if (!ReadAdUnits(e->content_->config(), sc.ads, error)) return nullptr;
   if (sc.analyticsLogPath.empty()) sc.analyticsLogPath = (e->dataDir_ / "analytics.log").string();
   if (sc.saveDatabasePath.empty()) sc.saveDatabasePath = e->prefsPath_.string();
   e->services_ = std::make_unique<Services>(std::move(sc));
