@@ -4,9 +4,9 @@
 //                      work; nothing else happens.
 //   SequenceFrame/N    N running timed sequences, half of them resuming every frame, half every
 //                      quarter second, on objects that have no update.
-//   BusyFrame          a level-like frame: 1000 updating objects, 50 sequences, a delayed call
-//                      re-armed every frame, finds by name and tag, and a bus driving through a
-//                      trigger volume.
+//   BusyFrame          a level-like frame: 1000 updating objects, 50 sequences and one that
+//                      polls a condition, a delayed call re-armed every frame, finds by name and
+//                      tag, and a bus crawling through a trigger volume.
 //
 // Every benchmark reports "allocs_per_frame": the calls to operator new made by the measured
 // frames (after a warm-up that lets every start call run and every buffer reach its size),
@@ -125,6 +125,7 @@ class Idle : public host::BehaviourOf<Idle> {
     Invoke("RefreshSpeedometer", 0);
   }
   int steps = 0;
+  int polls = 0;
   int refreshes = 0;
 };
 
@@ -143,6 +144,14 @@ class Seeker : public host::BehaviourOf<Seeker> {
 host::Sequence EveryFrame(Idle& owner) {
   for (;;) {
     co_await host::NextFrame();
+    ++owner.steps;
+  }
+}
+
+// Polls its condition every frame; it holds every thirtieth time.
+host::Sequence Polling(Idle& owner) {
+  for (;;) {
+    co_await host::WaitUntil([&owner] { return ++owner.polls % 30 == 0; });
     ++owner.steps;
   }
 }
@@ -224,7 +233,9 @@ void BusyFrame(benchmark::State& state) {
   host::GameObject* player = b.world->CreateObject("Player", nullptr);
   player->SetTag("Player");
   player->AddComponent<Seeker>();
-  player->AddComponent<Idle>()->Invoke("RefreshSpeedometer", 0);
+  Idle* hud = player->AddComponent<Idle>();
+  hud->Invoke("RefreshSpeedometer", 0);
+  hud->StartSequence(Polling(*hud));
   // A bus crawling through a long volume: a stay callback every physics step.
   host::GameObject* bus = b.world->CreateObject("Bus", nullptr);
   bus->AddComponent<host::RigidBody>()->velocity = {0.01f, 0, 0};

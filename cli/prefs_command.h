@@ -6,7 +6,8 @@
 //
 // Strings (and keys that are not plain words) are printed in double quotes with \" \\ \n \t
 // and \xHH escapes; floats in their shortest form that reads back to the same value. A bad
-// value or a missing type flag ends with exit code 2.
+// value, a missing type flag or a missing or unknown command ends with exit code 2 and says why;
+// a set that could not be saved ends with 1.
 #pragma once
 
 namespace CLI {

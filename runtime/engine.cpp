@@ -90,10 +90,17 @@ std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error
   w.onFrameStart = [services](double step) { services->Update(step); };
   w.onBeforeUpdates = [services] { services->RunMainThreadQueue(); };
   for (auto& line : reports) w.Log(line, true);
+  // Trouble the store meets later (a commit that fails) goes to the host log as well.
+  e->sqlite_->SetReport([&w](std::string_view line) { w.Log(line, true); });
   return e;
 }
 
 Engine::~Engine() {
+  // The last frame's writes are in; nothing reports into the world once it is gone.
+  if (sqlite_) {
+    sqlite_->Save();
+    sqlite_->SetReport({});
+  }
   world_.reset();
   if (Services::current == services_.get()) Services::current = nullptr;
   services_.reset();

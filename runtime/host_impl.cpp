@@ -55,29 +55,49 @@ void Log(std::string_view line) {
 void SetLogEnabled(bool enabled) {
   if (World::current) World::current->logEnabled = enabled;
 }
-bool LogEnabled() { return World::current && World::current->logEnabled; }
+bool LogEnabled() {
+  return World::current && World::current->logEnabled;
+}
 
 // ---------------------------------------------------------------------------------------- time
 
 namespace Time {
-double time() { return W().gameTime(); }
-float deltaTime() { return W().deltaTime(); }
-double realDeltaTime() { return W().realDeltaTime(); }
-float timeScale() { return W().timeScale(); }
-void SetTimeScale(float scale) { W().SetTimeScale(scale); }
-std::int64_t frameCount() { return W().frame(); }
-double realtimeSinceStartup() { return W().realTime(); }
+double time() {
+  return W().gameTime();
+}
+float deltaTime() {
+  return W().deltaTime();
+}
+double realDeltaTime() {
+  return W().realDeltaTime();
+}
+float timeScale() {
+  return W().timeScale();
+}
+void SetTimeScale(float scale) {
+  W().SetTimeScale(scale);
+}
+std::int64_t frameCount() {
+  return W().frame();
+}
+double realtimeSinceStartup() {
+  return W().realTime();
+}
 }  // namespace Time
 
 // ---------------------------------------------------------------------------------- save store
 
-PrefsStore& Prefs() { return W().prefs(); }
+PrefsStore& Prefs() {
+  return W().prefs();
+}
 
 // -------------------------------------------------------------------------------------- objects
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetActive(bool active) { W().SetActive(this, active); }
+void GameObject::SetActive(bool active) {
+  W().SetActive(this, active);
+}
 
 GameObject* GameObject::child(int i) const {
   if (i < 0 || i >= static_cast<int>(children_.size())) return nullptr;
@@ -102,7 +122,9 @@ GameObject* GameObject::root() {
   return r;
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c) { return W().Attach(this, std::move(c)); }
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+  return W().Attach(this, std::move(c));
+}
 
 std::string GameObject::Path() const {
   std::string p = "/" + name_;
@@ -110,12 +132,17 @@ std::string GameObject::Path() const {
   return p;
 }
 
-
 // ------------------------------------------------------------------------------------ transform
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Transform::SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-void Transform::SetLocalScale(Vec3 s) { localScale_ = s; }
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q.Normalized();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+}
 
 Vec3 Transform::position() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
@@ -158,16 +185,24 @@ void Transform::SetRotation(Quat world) {
 
 // ----------------------------------------------------------------------------------- behaviours
 
-void Behaviour::SetEnabled(bool enabled) { W().SetEnabled(this, enabled); }
-void Behaviour::StartSequence(Sequence sequence) { W().StartSequence(*this, std::move(sequence)); }
-void Behaviour::StopAllSequences() { W().StopAllSequences(*this); }
+void Behaviour::SetEnabled(bool enabled) {
+  W().SetEnabled(this, enabled);
+}
+void Behaviour::StartSequence(Sequence sequence) {
+  W().StartSequence(*this, std::move(sequence));
+}
+void Behaviour::StopAllSequences() {
+  W().StopAllSequences(*this);
+}
 void Behaviour::Invoke(std::string_view operation, double delay) {
   W().Invoke(*this, operation, delay);
 }
 void Behaviour::CancelInvoke(std::string_view operation) {
   if (!operation.empty()) W().CancelInvoke(*this, operation);
 }
-void Behaviour::CancelInvoke() { W().CancelInvoke(*this, {}); }
+void Behaviour::CancelInvoke() {
+  W().CancelInvoke(*this, {});
+}
 bool Behaviour::IsInvoking(std::string_view operation) const {
   return W().IsInvoking(*this, operation);
 }
@@ -183,27 +218,45 @@ bool Behaviour::CallOperation(std::string_view operation, const OpArg& arg) {
 // --------------------------------------------------------------------------------------- scenes
 
 namespace scenes {
-int Count() { return W().sceneSource().Count(); }
+int Count() {
+  return W().sceneSource().Count();
+}
 std::string NameAt(int position) {
   if (position < 0 || position >= Count()) return {};
   return W().sceneSource().NameAt(position);
 }
-int ActivePosition() { return W().activeScene(); }
-std::string ActiveName() { return W().activeSceneName(); }
-void Load(std::string_view name) { W().RequestLoad(name); }
-void Load(int position) { W().RequestLoad(position); }
+int ActivePosition() {
+  return W().activeScene();
+}
+std::string ActiveName() {
+  return W().activeSceneName();
+}
+void Load(std::string_view name) {
+  W().RequestLoad(name);
+}
+void Load(int position) {
+  W().RequestLoad(position);
+}
 std::shared_ptr<AsyncLoad> LoadAsync(std::string_view name) {
   World& w = W();
   for (int i = 0; i < w.sceneSource().Count(); ++i)
     if (w.sceneSource().NameAt(i) == name) return w.RequestLoadAsync(i);
   return w.RequestLoadAsync(-1);
 }
-std::shared_ptr<AsyncLoad> LoadAsync(int position) { return W().RequestLoadAsync(position); }
-void ReloadActive() { W().RequestReload(); }
+std::shared_ptr<AsyncLoad> LoadAsync(int position) {
+  return W().RequestLoadAsync(position);
+}
+void ReloadActive() {
+  W().RequestReload();
+}
 }  // namespace scenes
 
-GameObject* Find(std::string_view name) { return W().Find(name); }
-GameObject* FindWithTag(std::string_view tag) { return W().FindWithTag(tag); }
+GameObject* Find(std::string_view name) {
+  return W().Find(name);
+}
+GameObject* FindWithTag(std::string_view tag) {
+  return W().FindWithTag(tag);
+}
 std::vector<GameObject*> FindAllWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
   W().FindAllWithTag(tag, out);
@@ -226,10 +279,18 @@ GameObject* Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Game
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
   return W().Instantiate(prefab, nullptr, nullptr, parent);
 }
-void Destroy(GameObject* object, double delay) { W().Destroy(object, delay); }
-void DontDestroyOnLoad(GameObject* object) { W().DontDestroyOnLoad(object); }
-Material* FindMaterial(std::string_view name) { return W().sceneSource().FindMaterial(name); }
-const Prefab* FindPrefab(std::string_view name) { return W().sceneSource().FindPrefab(name); }
+void Destroy(GameObject* object, double delay) {
+  W().Destroy(object, delay);
+}
+void DontDestroyOnLoad(GameObject* object) {
+  W().DontDestroyOnLoad(object);
+}
+Material* FindMaterial(std::string_view name) {
+  return W().sceneSource().FindMaterial(name);
+}
+const Prefab* FindPrefab(std::string_view name) {
+  return W().sceneSource().FindPrefab(name);
+}
 
 // ------------------------------------------------------------------------------- audio and look
 
@@ -253,7 +314,9 @@ void AudioSource::PlayOneShot(const AudioClip& c) {
   if (!c.empty()) NotifyClipPlayed(*this, c);
 }
 
-float ListenerVolume() { return W().listenerVolume; }
+float ListenerVolume() {
+  return W().listenerVolume;
+}
 void SetListenerVolume(float volume) {
   W().listenerVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
 }
@@ -271,14 +334,22 @@ bool SimpleAnimation::Play(std::string_view clip) {
   return true;
 }
 
-Material* SkyMaterial() { return W().skyMaterial; }
-void SetSkyMaterial(Material* m) { W().skyMaterial = m; }
+Material* SkyMaterial() {
+  return W().skyMaterial;
+}
+void SetSkyMaterial(Material* m) {
+  W().skyMaterial = m;
+}
 
 // ------------------------------------------------------------------------------ vehicle package
 
 namespace vehicles {
-VehicleController* ActivePlayerVehicle() { return W().activeVehicle(); }
-void SetActivePlayerVehicle(VehicleController* v) { W().SetActiveVehicle(v); }
+VehicleController* ActivePlayerVehicle() {
+  return W().activeVehicle();
+}
+void SetActivePlayerVehicle(VehicleController* v) {
+  W().SetActiveVehicle(v);
+}
 VehicleController* FindVehicle() {
   for (auto& v : W().vehicles())
     if (VehicleController* c = v.get())
@@ -289,12 +360,24 @@ RigidBody* FindVehicleBody() {
   VehicleController* v = FindVehicle();
   return v ? v->gameObject().GetComponent<RigidBody>() : nullptr;
 }
-bool MobileControllerEnabled() { return W().mobileController; }
-void SetMobileController(bool on) { W().mobileController = on; }
-ControllerType GetControllerType() { return W().controllerType; }
-void SetControllerType(ControllerType type) { W().controllerType = type; }
-GameObject* FollowCamera() { return W().followCamera.get(); }
-void SetFollowCamera(GameObject* camera) { W().followCamera = camera; }
+bool MobileControllerEnabled() {
+  return W().mobileController;
+}
+void SetMobileController(bool on) {
+  W().mobileController = on;
+}
+ControllerType GetControllerType() {
+  return W().controllerType;
+}
+void SetControllerType(ControllerType type) {
+  W().controllerType = type;
+}
+GameObject* FollowCamera() {
+  return W().followCamera.get();
+}
+void SetFollowCamera(GameObject* camera) {
+  W().followCamera = camera;
+}
 }  // namespace vehicles
 
 }  // namespace host

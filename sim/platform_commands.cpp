@@ -99,7 +99,8 @@ EventPattern ReadEvent(Args& a) {
     }
     while (!a.empty()) {
       p.labels.push_back(a.Word("a label"));
-      p.text += " " + Quote(p.labels.back());
+      p.text += ' ';
+      p.text += Quote(p.labels.back());
     }
   } else if (kind == "design") {
     p.kind = runtime::AnalyticsKind::Design;

@@ -59,11 +59,13 @@ std::string AnalyticsEvent::Describe() const {
   std::string line;
   switch (kind) {
     case AnalyticsKind::App:
-      line = "app " + name;
+      line = "app ";
+      line += name;
       for (const auto& p : parameters) line += " " + DescribeParameter(p);
       break;
     case AnalyticsKind::Progression:
-      line = "game progression " + std::string(host::ProgressionStatusName(status));
+      line = "game progression ";
+      line += host::ProgressionStatusName(status);
       for (const auto& l : labels) line += " " + QuoteText(l);
       break;
     case AnalyticsKind::Design:

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <utility>
 
 #include "fixture.h"
 
@@ -180,11 +181,14 @@ TEST_F(Sequences, AnObjectMarkedForDestructionRunsASequenceUntilTheFrameEnds) {
   Probe* p = Spawn("P");
   Frames(1);
   TakeJournal();
-  host::Destroy(&p->gameObject());
-  p->StartSequence(Steps(*p));
-  EXPECT_THAT(TakeJournal(), ElementsAre("P.step1"));
+  bool once = true;
+  p->onUpdate = [&once](Probe& self) {
+    if (!std::exchange(once, false)) return;
+    host::Destroy(&self.gameObject());
+    self.StartSequence(Steps(self));
+  };
   Frames(3);
-  EXPECT_THAT(TakeJournal(), ElementsAre("P.OnDisable", "P.OnDestroy"));
+  EXPECT_THAT(TakeJournal(), ElementsAre("P.step1", "P.OnDisable", "P.OnDestroy"));
 }
 
 host::Sequence RaisesAfterAWait(Probe& p, host::Ref<host::GameObject>& target) {
