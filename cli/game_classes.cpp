@@ -1,7 +1,11 @@
 #include "cli/game_classes.h"
 
+#include "actors/register_actors.h"
+#include "career/register_manager.h"
+#include "career/register_stops.h"
 #include "foundation/startup/register_startup.h"
 #include "host/bindings.h"
+#include "menus/register_navigation.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -15,6 +19,10 @@ void RegisterGameClasses() {
   services::RegisterAdClasses(classes);
   services::RegisterNotificationClasses(classes);
   foundation::RegisterStartupClasses(classes);
+  career::RegisterManagerClasses(classes);
+  career::RegisterStopClasses(classes);
+  actors::RegisterActorClasses(classes);
+  menus::RegisterNavigationClasses(classes);
 }
 
 }  // namespace cli

@@ -9,12 +9,41 @@
 
 namespace cli {
 
+namespace {
+
+// One block per class: its fields with their kinds, then its operations with their argument.
+void PrintClasses(std::ostream& out) {
+  for (const auto& [name, info] : host::Classes().all()) {
+    out << name;
+    if (!info->instanceName.empty()) out << " (instance " << info->instanceName << ")";
+    out << "\n";
+    for (const host::FieldInfo& f : info->fields) {
+      out << "  field " << f.name << ": " << host::ValueKindName(f.kind);
+      if (!f.refType.empty()) out << " " << f.refType;
+      if (f.list) out << " list";
+      out << "\n";
+    }
+    for (const host::OpInfo& op : info->ops) {
+      out << "  op " << op.name;
+      if (op.arg == host::ArgKind::Int) out << "(int)";
+      if (op.arg == host::ArgKind::String) out << "(text)";
+      out << "\n";
+    }
+  }
+}
+
+}  // namespace
+
 void AddValidateCommand(CLI::App& root, int& exitCode) {
   auto content = std::make_shared<std::string>();
+  auto classes = std::make_shared<bool>(false);
   CLI::App* cmd = root.add_subcommand("validate", "Check the game's content files");
+  cmd->add_flag("--classes", *classes,
+                "Also list every behaviour class content can use, with its fields and operations");
   cmd->add_option("content", *content, "The content folder (default: the game's own)");
   cmd->add_option("--content", *content, "The content folder (default: the game's own)");
-  cmd->callback([content, &exitCode] {
+  cmd->callback([content, classes, &exitCode] {
+    if (*classes) PrintClasses(std::cout);
     std::filesystem::path dir = ContentDir(*content);
     std::string error;
     auto lib = runtime::ContentLibrary::Load(dir, host::Classes(), error);

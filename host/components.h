@@ -327,6 +327,17 @@ class Renderer final : public Component {
   Vec3 size{1, 1, 1};
 };
 
+// A path through the city as a list of points in its object's own frame: the route a driver
+// follows from the first point to the last.
+class Route final : public Component {
+ public:
+  static constexpr std::string_view kClassName = "Route";
+  std::string_view TypeName() const override { return kClassName; }
+  std::vector<Vec3> points;
+  // Point i in world space (it moves with the object).
+  Vec3 WorldPoint(std::size_t i) const { return transform().TransformPoint(points[i]); }
+};
+
 // The global sky material.
 Material* SkyMaterial();
 void SetSkyMaterial(Material* m);

@@ -1,12 +1,14 @@
 #include "runtime/content/library.h"
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "host/behaviour.h"
 #include "host/components.h"
 #include "host/vehicle.h"
+#include "runtime/content/tiled_map.h"
 
 namespace runtime {
 
@@ -59,7 +61,8 @@ std::string ReadText(const std::filesystem::path& path) {
 struct PendingRef {
   std::string path;
   std::string place;
-  std::string refType;  // "GameObject" or the component class the field wants
+  std::string refType;         // "GameObject" or the component class the field wants
+  std::filesystem::path file;  // a map file the reference was read from; empty: the table's own
 };
 
 }  // namespace
@@ -175,9 +178,9 @@ class ContentReader {
   }
 
   int ReadObject(const Node& n, int parent) {
-    static const std::vector<std::string_view> kKeys = {"name",       "tag",      "active",
-                                                        "position",   "rotation", "scale",
-                                                        "components", "children", "template"};
+    static const std::vector<std::string_view> kKeys = {
+        "name",  "tag",        "active",   "position", "rotation",
+        "scale", "components", "children", "template", "map"};
     n.Keys("an object", kKeys);
     const int index = static_cast<int>(table_->objects.size());
     if (auto t = n.Find("template")) {
@@ -205,7 +208,125 @@ class ContentReader {
       }
     if (auto ch = n.Find("children"))
       for (const Node& c : ch->Items()) ReadObject(c, index);
+    if (auto m = n.Find("map")) ReadMap(*m, index);
     return index;
+  }
+
+  // ------------------------------------------------------------------ maps
+
+  // A map of the editor: its objects become children of the owner, after the owner's own.
+  void ReadMap(const Node& n, int owner) {
+    const std::string& rel = n.String();
+    std::filesystem::path p(rel);
+    if (rel.empty() || p.is_absolute() || rel.find("..") != std::string::npos)
+      n.Fail("a map is named relative to the content folder, inside it");
+    const std::filesystem::path file = lib_.dir_ / p;
+    Json doc = Parse(file);
+    content::TiledMap map;
+    Guard(file, [&] { map = content::ReadTiledMap(doc); });
+    std::map<int, int> byId;
+    std::vector<int> indices;
+    for (const content::MapObject& m : map.objects) {
+      const int index = static_cast<int>(table_->objects.size());
+      ObjectDesc d;
+      d.name = m.name;
+      d.tag = m.tag;
+      d.active = m.active;
+      d.position = m.position;
+      d.rotation = host::Quat::Euler(0, m.yaw, 0);
+      d.parent = owner;
+      table_->objects.push_back(std::move(d));
+      table_->objects[static_cast<std::size_t>(owner)].children.push_back(index);
+      byId[m.id] = index;
+      indices.push_back(index);
+    }
+    Guard(file, [&] {
+      mapIds_ = &byId;
+      refFile_ = file;
+      idChecks_.clear();
+      for (std::size_t i = 0; i < map.objects.size(); ++i)
+        MapComponents(map.objects[i], table_->objects[static_cast<std::size_t>(indices[i])]);
+      mapIds_ = nullptr;
+      refFile_.clear();
+      for (const auto& [target, refType, place] : idChecks_) {
+        if (refType == "GameObject") continue;
+        bool has = false;
+        for (const ComponentDesc& c : table_->objects[static_cast<std::size_t>(target)].components)
+          has = has || c.type == refType;
+        if (!has)
+          throw Failure{place, "object \"" +
+                                   table_->objects[static_cast<std::size_t>(target)].name +
+                                   "\" has no " + refType};
+      }
+    });
+  }
+
+  template <class C>
+  static ComponentDesc MapBuiltin(std::shared_ptr<C> proto) {
+    ComponentDesc d;
+    d.type = std::string(C::kClassName);
+    d.make = [proto] { return std::make_unique<C>(*proto); };
+    return d;
+  }
+
+  void MapComponents(const content::MapObject& m, ObjectDesc& d) {
+    const bool rectangle = m.shape == content::MapShape::Rectangle;
+    if (rectangle && m.collider) {
+      auto c = std::make_shared<host::Collider>();
+      c->center = {0, m.size.y * 0.5f, 0};
+      c->size = m.size;
+      c->isTrigger = !m.solid;
+      d.components.push_back(MapBuiltin(c));
+    }
+    if (!m.renderShape.empty() || m.color) {
+      auto r = std::make_shared<host::Renderer>();
+      if (!m.renderShape.empty()) r->shape = m.renderShape;
+      if (m.color) r->color = *m.color;
+      if (rectangle) r->size = m.size;
+      d.components.push_back(MapBuiltin(r));
+    }
+    if (m.shape == content::MapShape::Polyline) {
+      auto r = std::make_shared<host::Route>();
+      r->points = m.points;
+      d.components.push_back(MapBuiltin(r));
+    }
+    for (const content::MapField& f : m.fields) {
+      const host::ClassInfo* info = classes_.Find(f.className);
+      if (!info) throw Failure{f.place, "no behaviour class \"" + f.className + "\""};
+      ComponentDesc* desc = nullptr;
+      for (ComponentDesc& c : d.components)
+        if (c.type == f.className) desc = &c;
+      if (!desc) {
+        ComponentDesc made;
+        made.type = f.className;
+        made.behaviour = true;
+        made.make = [info] { return std::unique_ptr<host::Component>(info->make().release()); };
+        d.components.push_back(std::move(made));
+        desc = &d.components.back();
+      }
+      if (f.field == "enabled") {
+        Node v(f.value, f.place);
+        desc->enabled = v.Bool();
+        continue;
+      }
+      const host::FieldInfo* field = info->FindField(f.field);
+      if (!field) throw Failure{f.place, f.className + " has no field \"" + f.field + "\""};
+      Json value = f.value;
+      if (f.type == "object" && (field->kind != host::ValueKind::Object || field->list))
+        throw Failure{f.place, "an object property sets a field that holds one object"};
+      if (f.type == "string" && f.value.is_string() &&
+          (field->list || field->kind == host::ValueKind::Vec3)) {
+        // Lists and vectors are written as JSON text: "[1, 2, 3]".
+        try {
+          value = content::ParseJson(f.value.get<std::string>());
+        } catch (const Failure& e) {
+          throw Failure{f.place, "a list or vector is written as JSON text (" + e.place + ": " +
+                                     e.message + ")"};
+        }
+      }
+      Node v(value, f.place);
+      desc->settings.push_back({f.place, FieldSetter(*field, v)});
+    }
   }
 
   // A copy of a template's tree inside this table; its own references keep pointing into the
@@ -239,19 +360,25 @@ class ContentReader {
   // setter reads once the table is built.
   std::shared_ptr<int> Ref(const Node& n, std::string refType) {
     auto slot = std::make_shared<int>(-1);
-    pending_.push_back({{n.String(), n.place(), std::move(refType)}, slot});
+    pending_.push_back({{n.String(), n.place(), std::move(refType), refFile_}, slot});
     return slot;
   }
 
   void ResolveRefs() {
     for (auto& [ref, slot] : pending_) {
       int found = FindPath(ref.path);
-      if (found < 0) throw Failure{ref.place, "no object \"" + ref.path + "\" in this file"};
+      auto fail = [&](std::string message) {
+        if (!ref.file.empty()) throw FileFailure{ref.file, {ref.place, std::move(message)}};
+        throw Failure{ref.place, std::move(message)};
+      };
+      if (found < 0)
+        fail("no object \"" + ref.path + "\" in " +
+             (ref.file.empty() ? std::string("this file") : table_->file.string()));
       if (ref.refType != "GameObject") {
         bool has = false;
         for (const ComponentDesc& c : table_->objects[static_cast<std::size_t>(found)].components)
           has = has || c.type == ref.refType;
-        if (!has) throw Failure{ref.place, "object \"" + ref.path + "\" has no " + ref.refType};
+        if (!has) fail("object \"" + ref.path + "\" has no " + ref.refType);
       }
       *slot = found;
     }
@@ -448,6 +575,12 @@ class ContentReader {
         if (auto v = n.Find("color")) c.color = v->Color();
         if (auto v = n.Find("shape")) c.shape = v->String();
         if (auto v = n.Find("size")) c.size = v->Vec3();
+      });
+    if (type == "Route")
+      return Builtin<host::Route>(n, d, [&](host::Route& c) {
+        n.Keys("a Route", {"type", "points"});
+        if (auto v = n.Find("points"))
+          for (const Node& p : v->Items()) c.points.push_back(p.Vec3());
       });
     if (type == "VehicleController")
       return Builtin<host::VehicleController>(n, d, [&](host::VehicleController& c) {
@@ -710,7 +843,15 @@ class ContentReader {
         break;
       }
       case host::ValueKind::Object:
-        if (n.IsNull()) {
+        if (mapIds_ && n.json().is_number_integer()) {
+          // A map's object property: the id of another object of the same map (0: none).
+          const int id = n.Int();
+          auto it = mapIds_->find(id);
+          if (id != 0 && it == mapIds_->end())
+            n.Fail("no object with id " + std::to_string(id) + " in this map");
+          refs.push_back(std::make_shared<int>(id == 0 ? -1 : it->second));
+          if (id != 0) idChecks_.push_back({it->second, f.refType, n.place()});
+        } else if (n.IsNull()) {
           refs.push_back(std::make_shared<int>(-1));
         } else {
           refs.push_back(Ref(n, f.refType));
@@ -734,6 +875,16 @@ class ContentReader {
   ObjectTable* table_ = nullptr;
   std::vector<std::pair<PendingRef, std::shared_ptr<int>>> pending_;
   std::vector<PendingEvent> pendingEvents_;
+  // While a map's objects are read: its object ids, the file, and the objects its id references
+  // point at with the component each wants.
+  const std::map<int, int>* mapIds_ = nullptr;
+  std::filesystem::path refFile_;
+  struct IdCheck {
+    int target;
+    std::string refType;
+    std::string place;
+  };
+  std::vector<IdCheck> idChecks_;
 };
 
 std::shared_ptr<ContentLibrary> ContentLibrary::Load(const std::filesystem::path& dir,

@@ -1,17 +1,29 @@
 #include "runtime/prefs/sqlite_prefs.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace runtime {
@@ -39,6 +51,13 @@ constexpr std::string_view kUpsert =
 constexpr std::string_view kSelectAscending = "SELECT key, type, value FROM prefs ORDER BY key";
 constexpr std::string_view kSelectDescending =
     "SELECT key, type, value FROM prefs ORDER BY key DESC";
+// The number of the last journal record the database has had, in its one row.
+constexpr std::string_view kCreateFramesTable =
+    "CREATE TABLE IF NOT EXISTS prefs_frames(id INTEGER PRIMARY KEY, applied INTEGER NOT NULL)";
+constexpr std::string_view kSelectApplied = "SELECT applied FROM prefs_frames WHERE id = 0";
+constexpr std::string_view kSetApplied =
+    "INSERT INTO prefs_frames(id, applied) VALUES(0, ?1) "
+    "ON CONFLICT(id) DO UPDATE SET applied = excluded.applied";
 
 // The files SQLite keeps beside a database.
 constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
@@ -286,9 +305,19 @@ std::vector<Row> Salvage(const fs::path& damaged) {
   return rows;
 }
 
-// Checks a freshly opened database, readies it for use and reads its rows. Throws when the
-// database is unreadable, damaged or not ours.
-void SetUp(sqlite3* db, std::vector<Row>& rows, int& skipped) {
+// The number of the last journal record the database has had; 0 when it has had none.
+std::uint64_t AppliedFrame(sqlite3* db) {
+  Statement statement = Prepare(db, kSelectApplied);
+  const int rc = sqlite3_step(statement.get());
+  if (rc == SQLITE_DONE) return 0;
+  if (rc != SQLITE_ROW) Fail(db, rc);
+  return static_cast<std::uint64_t>(sqlite3_column_int64(statement.get(), 0));
+}
+
+// Checks a freshly opened database, readies it for use and reads its rows, with the number of
+// the last journal record they hold (the two read together, as one moment of the database).
+// Throws when the database is unreadable, damaged or not ours.
+void SetUp(sqlite3* db, std::vector<Row>& rows, int& skipped, std::uint64_t& applied) {
   const std::vector<std::string> check = Column(db, "PRAGMA quick_check");
   if (check.size() != 1 || check.front() != "ok") {
     throw SqlError(SQLITE_CORRUPT,
@@ -304,8 +333,15 @@ void SetUp(sqlite3* db, std::vector<Row>& rows, int& skipped) {
   Column(db, "PRAGMA journal_mode = WAL");
   Exec(db, "PRAGMA synchronous = NORMAL");
   if (!hasTable) Exec(db, kCreateTable);
+  // Only made when missing: a store opened beside a running game must not need the write lock.
+  if (Column(db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs_frames'").empty()) {
+    Exec(db, kCreateFramesTable);
+  }
+  Exec(db, "BEGIN");
+  applied = AppliedFrame(db);
   const int rc = Scan(db, kSelectAscending, rows, skipped);
   if (rc != SQLITE_DONE) Fail(db, rc);
+  Exec(db, "COMMIT");
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 }
 
@@ -341,22 +377,484 @@ fs::path SetAside(const fs::path& path) {
   throw SqlError(SQLITE_CANTOPEN, "no free name to set it aside");
 }
 
+// A journal record is a header of three little-endian 32-bit words (kRecordMagic, the body's
+// length, the CRC-32 of the body) and the body: the record's frame number (64 bits), its number
+// of entries (32 bits), and the entries, each a type byte (the type column's code), the key's
+// length (32 bits) and bytes, and the value: an int32, the bits of a float32, or a string's
+// length (32 bits) and bytes.
+constexpr std::uint32_t kRecordMagic = 0x31524642;
+constexpr std::size_t kRecordHeader = 12;
+constexpr std::size_t kBodyHeader = 12;
+
+// The journal is emptied once the writer has caught up and it has grown this long (and when the
+// store is closed): a frame of the game's records is some tens of bytes.
+constexpr off_t kEmptyJournalAt = 256 * 1024;
+// Having caught up, the writer waits this long for more frames before it goes to sleep. While it
+// waits the frame thread need not wake it: a frame's save costs no system call but the write.
+constexpr auto kLinger = std::chrono::milliseconds(25);
+// A commit that failed is tried again this much later, or at once when Drain asks.
+constexpr auto kRetryDelay = std::chrono::milliseconds(500);
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : bytes)
+    c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutU32(std::string& out, std::uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+  out.append(bytes, 4);
+}
+
+void PutU64(std::string& out, std::uint64_t value) {
+  PutU32(out, static_cast<std::uint32_t>(value));
+  PutU32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
+void SetU32(char* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
+}
+
+std::uint32_t GetU32(const char* at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
+  return value;
+}
+
+std::uint64_t GetU64(const char* at) {
+  return static_cast<std::uint64_t>(GetU32(at + 4)) << 32 | GetU32(at);
+}
+
+int TypeCode(PrefType type) {
+  switch (type) {
+    case PrefType::Int:
+      return kTypeInt;
+    case PrefType::Float:
+      return kTypeFloat;
+    case PrefType::String:
+      return kTypeString;
+  }
+  return kTypeInt;
+}
+
+struct JournalEntry {
+  std::string_view key;
+  PrefType type = PrefType::Int;
+  std::int32_t intValue = 0;
+  float floatValue = 0.0f;
+  std::string_view stringValue;
+};
+
+// Reads a record's body, calling onEntry with each entry in turn. False when the body is not
+// one (onEntry may have seen some of its entries by then).
+template <class OnEntry>
+bool DecodeBody(std::string_view body, std::uint64_t& frame, OnEntry&& onEntry) {
+  if (body.size() < kBodyHeader) return false;
+  const char* at = body.data();
+  const char* const end = at + body.size();
+  frame = GetU64(at);
+  std::uint32_t count = GetU32(at + 8);
+  at += kBodyHeader;
+  const auto left = [&at, end] { return static_cast<std::size_t>(end - at); };
+  for (; count > 0; --count) {
+    if (left() < 5) return false;
+    const int type = static_cast<unsigned char>(at[0]);
+    const std::uint32_t keyLength = GetU32(at + 1);
+    at += 5;
+    if (left() < keyLength) return false;
+    JournalEntry entry;
+    entry.key = std::string_view(at, keyLength);
+    at += keyLength;
+    if (left() < 4) return false;
+    const std::uint32_t word = GetU32(at);
+    at += 4;
+    switch (type) {
+      case kTypeInt:
+        entry.type = PrefType::Int;
+        entry.intValue = static_cast<std::int32_t>(word);
+        break;
+      case kTypeFloat:
+        entry.type = PrefType::Float;
+        entry.floatValue = std::bit_cast<float>(word);
+        break;
+      case kTypeString:
+        if (left() < word) return false;
+        entry.type = PrefType::String;
+        entry.stringValue = std::string_view(at, word);
+        at += word;
+        break;
+      default:
+        return false;
+    }
+    onEntry(entry);
+  }
+  return at == end;
+}
+
+// The sound records at the start of a journal's bytes.
+struct JournalScan {
+  std::vector<std::string_view> bodies;  // in order, their frame numbers one apart
+  std::size_t soundBytes = 0;            // the length of those records together
+  std::uint64_t lastFrame = 0;           // the frame of the last one; 0 when there is none
+  bool damaged = false;  // what follows them is a whole record gone bad, not one cut short
+};
+
+JournalScan ScanJournal(std::string_view bytes) {
+  JournalScan scan;
+  while (scan.soundBytes < bytes.size()) {
+    const std::string_view rest = bytes.substr(scan.soundBytes);
+    // A record cut short (the process was killed inside its write) ends the journal quietly.
+    if (rest.size() < kRecordHeader) break;
+    if (GetU32(rest.data()) != kRecordMagic) {
+      scan.damaged = true;
+      break;
+    }
+    const std::uint32_t length = GetU32(rest.data() + 4);
+    if (length > rest.size() - kRecordHeader) break;
+    const std::string_view body = rest.substr(kRecordHeader, length);
+    std::uint64_t frame = 0;
+    if (Crc32(body) != GetU32(rest.data() + 8) ||
+        !DecodeBody(body, frame, [](const JournalEntry&) {}) ||
+        (!scan.bodies.empty() && frame != scan.lastFrame + 1)) {
+      scan.damaged = true;
+      break;
+    }
+    scan.bodies.push_back(body);
+    scan.lastFrame = frame;
+    scan.soundBytes += kRecordHeader + length;
+  }
+  return scan;
+}
+
+// Binds an entry to the upsert statement (the key and the string stay where they are).
+void BindEntry(sqlite3_stmt* upsert, std::string_view key, PrefType type, std::int32_t intValue,
+               float floatValue, std::string_view stringValue) {
+  sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_int(upsert, 2, TypeCode(type));
+  switch (type) {
+    case PrefType::Int:
+      sqlite3_bind_int(upsert, 3, intValue);
+      break;
+    case PrefType::Float:
+      if (std::isnan(floatValue)) {
+        sqlite3_bind_null(upsert, 3);
+      } else {
+        sqlite3_bind_double(upsert, 3, static_cast<double>(floatValue));
+      }
+      break;
+    case PrefType::String:
+      sqlite3_bind_text64(upsert, 3, stringValue.data(), stringValue.size(), SQLITE_STATIC,
+                          SQLITE_UTF8);
+      break;
+  }
+}
+
+// All of a regular file, read from its start.
+std::string ReadAll(int fd) {
+  std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return bytes;
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// Writes all of bytes at offset: one system call unless the kernel takes them piecemeal. False,
+// with errno set, when it could not.
+bool WriteAt(int fd, std::string_view bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+struct JournalFile {
+  int fd = -1;
+  bool owned = false;  // we hold its lock: no other store writes it
+  int error = 0;       // why it cannot be used at all, when it cannot
+};
+
+// Opens a journal and takes its lock when no other store holds it. The lock is an flock(2):
+// it belongs to this opening of the file, so a second store in the same process is kept out
+// as well, and it goes with the process however that ends.
+JournalFile OpenJournal(const fs::path& path) {
+  JournalFile journal;
+  journal.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (journal.fd < 0) {
+    journal.error = errno;
+    return journal;
+  }
+  int rc;
+  while ((rc = flock(journal.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
+    journal.owned = true;
+  } else if (errno != EWOULDBLOCK) {
+    journal.error = errno;
+    close(journal.fd);
+    journal.fd = -1;
+  }
+  return journal;
+}
+
+// Copies a damaged journal's bytes to the first name "<journal>.damaged-N" not yet taken.
+// Returns the copy's name, or nothing when no copy could be made.
+std::optional<fs::path> CopyAside(const fs::path& journal, std::string_view bytes) {
+  for (int n = 1; n < 100000; ++n) {
+    const fs::path aside = WithSuffix(journal, ".damaged-" + std::to_string(n));
+    if (Exists(aside)) continue;
+    std::ofstream out(aside, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return std::nullopt;
+    return aside;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 struct SqlitePrefs::Statements {
   Statement begin;
   Statement upsert;
+  Statement setApplied;
   Statement commit;
   Statement rollback;
+};
+
+// Applies the journal's records to the database on a thread of its own, in order, one
+// transaction per record. The frame thread appends a record to the journal and hands its bytes
+// over under the same lock, so the journal is only ever emptied when every record in it has been
+// applied. What the writer has to report waits for the frame thread to take it.
+class SqlitePrefs::Writer {
+ public:
+  Writer(sqlite3* db, Statements& statements, int journal, off_t journalSize, std::uint64_t applied,
+         std::string store)
+      : db_(db),
+        statements_(statements),
+        journal_(journal),
+        store_(std::move(store)),
+        journalSize_(journalSize),
+        journaled_(applied),
+        applied_(applied) {
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  ~Writer() { Stop(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Frame thread: appends a record (frame number frame) to the journal and queues it. False,
+  // with the reason in error, when the journal did not take it whole.
+  bool Append(std::string_view record, std::uint64_t frame, int& error) {
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (!WriteAt(journal_, record, journalSize_)) {
+        error = errno;
+        // What part of the record got in is cut off again; the next try goes in its place.
+        if (ftruncate(journal_, journalSize_) != 0) {
+        }
+        return false;
+      }
+      journalSize_ += static_cast<off_t>(record.size());
+      pending_.append(record);
+      journaled_ = frame;
+      wake = asleep_;
+    }
+    if (wake) work_.notify_one();
+    return true;
+  }
+
+  // Frame thread: see SqlitePrefs::Drain.
+  bool Drain() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t failures = failures_;
+    now_ = true;
+    work_.notify_one();
+    progress_.wait(lock, [&] { return applied_ == journaled_ || failures_ != failures; });
+    now_ = false;
+    return applied_ == journaled_;
+  }
+
+  // Applies what is queued, giving up at the first commit that fails, and ends the thread.
+  // Frames not applied stay in the journal for the next opening.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool HasReports() const { return hasReports_.load(std::memory_order_relaxed); }
+
+  std::vector<std::string> TakeReports() {
+    std::lock_guard lock(mutex_);
+    hasReports_.store(false, std::memory_order_relaxed);
+    return std::exchange(reports_, {});
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    std::string batch;  // records taken from pending_, applied from at on
+    std::size_t at = 0;
+    bool lingered = false;
+    const auto hasWork = [this] { return !pending_.empty() || stopping_; };
+    for (;;) {
+      if (at == batch.size()) {
+        batch.clear();
+        at = 0;
+        if (pending_.empty()) {
+          if (journalSize_ >= kEmptyJournalAt || (stopping_ && journalSize_ > 0)) {
+            if (ftruncate(journal_, 0) == 0) journalSize_ = 0;
+          }
+          if (stopping_) return;
+          if (!lingered) {
+            lingered = true;
+            work_.wait_for(lock, kLinger, hasWork);
+          } else {
+            asleep_ = true;
+            work_.wait(lock, hasWork);
+            asleep_ = false;
+            lingered = false;
+          }
+          continue;
+        }
+        batch.swap(pending_);  // the two buffers take turns and keep their capacity
+        lingered = false;
+      }
+      if (failing_ && !stopping_ && !now_ && std::chrono::steady_clock::now() < retryAt_) {
+        work_.wait_until(lock, retryAt_, [this] { return stopping_ || now_; });
+        continue;
+      }
+      now_ = false;
+      const char* record = batch.data() + at;
+      const std::size_t size = kRecordHeader + GetU32(record + 4);
+      const std::string_view body(record + kRecordHeader, size - kRecordHeader);
+      lock.unlock();
+      std::uint64_t frame = 0;
+      std::size_t entries = 0;
+      std::string why;
+      const bool applied = Apply(body, frame, entries, why);
+      lock.lock();
+      if (applied) {
+        at += size;
+        applied_ = frame;
+        if (failing_) Report("save store " + store_ + ": saving again");
+        failing_ = false;
+      } else {
+        ++failures_;
+        if (!failing_) {
+          Report("save store " + store_ + ": could not save " + std::to_string(entries) +
+                 " entries (" + why + "); they are kept in its journal and tried again");
+        }
+        failing_ = true;
+        retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
+      }
+      progress_.notify_all();
+      if (!applied && stopping_) return;
+    }
+  }
+
+  // One record's entries and frame number in one transaction.
+  bool Apply(std::string_view body, std::uint64_t& frame, std::size_t& entries, std::string& why) {
+    sqlite3_stmt* upsert = statements_.upsert.get();
+    int rc = Step(statements_.begin.get());
+    DecodeBody(body, frame, [&](const JournalEntry& entry) {
+      ++entries;
+      if (rc != SQLITE_DONE) return;
+      BindEntry(upsert, entry.key, entry.type, entry.intValue, entry.floatValue, entry.stringValue);
+      rc = Step(upsert);
+    });
+    if (rc == SQLITE_DONE) {
+      sqlite3_bind_int64(statements_.setApplied.get(), 1, static_cast<sqlite3_int64>(frame));
+      rc = Step(statements_.setApplied.get());
+    }
+    if (rc == SQLITE_DONE) rc = Step(statements_.commit.get());
+    if (rc == SQLITE_DONE) return true;
+    why = sqlite3_errmsg(db_);
+    if (sqlite3_get_autocommit(db_) == 0) Step(statements_.rollback.get());
+    return false;
+  }
+
+  void Report(std::string line) {
+    reports_.push_back(std::move(line));
+    hasReports_.store(true, std::memory_order_relaxed);
+  }
+
+  sqlite3* const db_;
+  Statements& statements_;
+  const int journal_;
+  const std::string store_;  // the store's path, quoted, for reports
+
+  std::mutex mutex_;
+  std::condition_variable work_;      // the writer waits here for records
+  std::condition_variable progress_;  // Drain waits here for the writer
+  std::string pending_;               // records in the journal not yet taken by the writer
+  off_t journalSize_;
+  std::uint64_t journaled_;  // the last frame in the journal
+  std::uint64_t applied_;    // the last frame in the database
+  std::uint64_t failures_ = 0;
+  bool failing_ = false;
+  bool asleep_ = false;  // waiting with no time-out: the frame thread must wake it
+  bool stopping_ = false;
+  bool now_ = false;  // Drain is waiting: no pause before a retry
+  std::chrono::steady_clock::time_point retryAt_;
+  std::vector<std::string> reports_;
+  std::atomic<bool> hasReports_{false};
+  std::thread thread_;
 };
 
 SqlitePrefs::SqlitePrefs(std::filesystem::path path, Report report)
     : path_(std::move(path)), report_(std::move(report)) {}
 
 SqlitePrefs::~SqlitePrefs() {
-  Commit();
+  if (writer_) {
+    AppendFrame();
+    writer_->Stop();
+    TellWriterReports();
+    writer_.reset();
+  } else {
+    Commit();
+  }
   statements_.reset();
   if (db_ != nullptr) sqlite3_close(db_);
+  if (journal_ >= 0) close(journal_);
+}
+
+std::filesystem::path SqlitePrefs::JournalPath(const std::filesystem::path& path) {
+  return WithSuffix(path, "-frames");
 }
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, Report report) {
@@ -374,108 +872,179 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
 
   if (absolute.has_parent_path()) fs::create_directories(absolute.parent_path(), ec);
 
+  // A journal without its database belongs to a store that is gone (deleted, say, to start the
+  // game afresh): its frames must not come back.
+  const bool existed = Exists(absolute);
+  const fs::path journalPath = JournalPath(absolute);
+  JournalFile journal = OpenJournal(journalPath);
+  std::string journalBytes;
+  // Another store owns the journal and goes on with it. Read before the database, whatever that
+  // store has applied and emptied from the journal meanwhile is in the database read after.
+  if (journal.fd >= 0 && !journal.owned) journalBytes = ReadAll(journal.fd);
+
   // Takes over a connection whose database passed SetUp.
   auto attach = [&store](sqlite3* db) {
     auto statements = std::make_unique<Statements>();
     statements->begin = Prepare(db, "BEGIN IMMEDIATE");
     statements->upsert = Prepare(db, kUpsert);
+    statements->setApplied = Prepare(db, kSetApplied);
     statements->commit = Prepare(db, "COMMIT");
     statements->rollback = Prepare(db, "ROLLBACK");
     store->statements_ = std::move(statements);
     store->db_ = db;
   };
-  auto load = [&store](std::vector<Row>& rows, bool dirty) {
+  auto put = [&store](std::string_view key, PrefType type, std::int32_t intValue, float floatValue,
+                      std::string_view stringValue, bool dirty) {
+    bool isNew = false;
+    Node& node = store->Slot(key, isNew);
+    Value& value = node.second;
+    value.type = type;
+    value.intValue = intValue;
+    value.floatValue = floatValue;
+    value.stringValue.assign(stringValue);
+    if (dirty && !value.dirty) {
+      value.dirty = true;
+      store->dirty_.push_back(&node);
+    }
+  };
+  auto load = [&put](std::vector<Row>& rows, bool dirty) {
     for (Row& row : rows) {
-      bool isNew = false;
-      Node& node = store->Slot(row.key, isNew);
-      Value& value = node.second;
-      value.type = row.type;
-      value.intValue = row.intValue;
-      value.floatValue = row.floatValue;
-      value.stringValue = std::move(row.stringValue);
-      if (dirty && !value.dirty) {
-        value.dirty = true;
-        store->dirty_.push_back(&node);
-      }
+      put(row.key, row.type, row.intValue, row.floatValue, row.stringValue, dirty);
     }
   };
 
-  sqlite3* db = nullptr;
-  std::vector<Row> rows;
-  int skipped = 0;
-  std::string problem;
-  int code = SQLITE_OK;
-  try {
-    db = OpenConnection(absolute);
-    SetUp(db, rows, skipped);
-    attach(db);
-    load(rows, false);
-    if (skipped > 0) {
-      store->Tell("save store " + Quoted(absolute) + ": ignored " + std::to_string(skipped) +
-                  " unreadable entries");
+  // The database: the store's rows, and the last journal frame they hold.
+  std::uint64_t applied = 0;
+  auto openDatabase = [&] {
+    sqlite3* db = nullptr;
+    std::vector<Row> rows;
+    int skipped = 0;
+    std::string problem;
+    int code = SQLITE_OK;
+    try {
+      db = OpenConnection(absolute);
+      SetUp(db, rows, skipped, applied);
+      attach(db);
+      load(rows, false);
+      if (skipped > 0) {
+        store->Tell("save store " + Quoted(absolute) + ": ignored " + std::to_string(skipped) +
+                    " unreadable entries");
+      }
+      return;
+    } catch (const SqlError& e) {
+      problem = e.what();
+      code = e.Code();
     }
-    return store;
-  } catch (const SqlError& e) {
-    problem = e.what();
-    code = e.Code();
-  }
-  store->statements_.reset();
-  store->db_ = nullptr;
-
-  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-    // Sound, as far as we know, but held by another process: leave it be.
-    std::vector<Row> readable = db != nullptr ? ReadableRows(db) : std::vector<Row>();
-    sqlite3_close(db);
-    load(readable, false);
-    store->Tell("save store " + Quoted(absolute) + " is in use by another program (" + problem +
-                "); playing from memory with its " + std::to_string(readable.size()) +
-                " readable entries, progress will not be saved");
-    return store;
-  }
-  if (db != nullptr) sqlite3_close(db);
-  if (!Exists(absolute)) {
-    store->Tell("save store " + Quoted(absolute) + " cannot be created (" + problem +
-                "); playing from memory, progress will not be saved");
-    return store;
-  }
-
-  fs::path aside;
-  try {
-    aside = SetAside(absolute);
-  } catch (const SqlError& e) {
-    std::vector<Row> salvaged = Salvage(absolute);
-    load(salvaged, false);
-    const std::string count = std::to_string(salvaged.size());
-    store->Tell("save store " + Quoted(absolute) + " cannot be used (" + problem +
-                ") and could not be set aside (" + e.what() + "); playing from memory with " +
-                count + " recovered entries, progress will not be saved");
-    return store;
-  }
-
-  std::vector<Row> salvaged = Salvage(aside);
-  const std::string count = std::to_string(salvaged.size());
-  db = nullptr;
-  try {
-    db = OpenConnection(absolute);
-    std::vector<Row> none;
-    SetUp(db, none, skipped);
-    attach(db);
-  } catch (const SqlError& e) {
-    if (db != nullptr) sqlite3_close(db);
     store->statements_.reset();
     store->db_ = nullptr;
-    load(salvaged, false);
+
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      // Sound, as far as we know, but held by another process: leave it be.
+      std::vector<Row> readable = db != nullptr ? ReadableRows(db) : std::vector<Row>();
+      try {
+        if (db != nullptr) applied = AppliedFrame(db);
+      } catch (const SqlError&) {
+      }
+      sqlite3_close(db);
+      load(readable, false);
+      store->Tell("save store " + Quoted(absolute) + " is in use by another program (" + problem +
+                  "); playing from memory with its " + std::to_string(readable.size()) +
+                  " readable entries, progress will not be saved");
+      return;
+    }
+    if (db != nullptr) sqlite3_close(db);
+    if (!Exists(absolute)) {
+      store->Tell("save store " + Quoted(absolute) + " cannot be created (" + problem +
+                  "); playing from memory, progress will not be saved");
+      return;
+    }
+
+    fs::path aside;
+    try {
+      aside = SetAside(absolute);
+    } catch (const SqlError& e) {
+      std::vector<Row> salvaged = Salvage(absolute);
+      load(salvaged, false);
+      const std::string count = std::to_string(salvaged.size());
+      store->Tell("save store " + Quoted(absolute) + " cannot be used (" + problem +
+                  ") and could not be set aside (" + e.what() + "); playing from memory with " +
+                  count + " recovered entries, progress will not be saved");
+      return;
+    }
+
+    std::vector<Row> salvaged = Salvage(aside);
+    const std::string count = std::to_string(salvaged.size());
+    db = nullptr;
+    try {
+      db = OpenConnection(absolute);
+      std::vector<Row> none;
+      std::uint64_t noneApplied = 0;
+      SetUp(db, none, skipped, noneApplied);
+      attach(db);
+    } catch (const SqlError& e) {
+      if (db != nullptr) sqlite3_close(db);
+      store->statements_.reset();
+      store->db_ = nullptr;
+      load(salvaged, false);
+      store->Tell("save store " + Quoted(absolute) + " cannot be used (" + problem +
+                  ") and set aside as " + Quoted(aside) + "; a new one cannot be created (" +
+                  e.what() + "); playing from memory with " + count +
+                  " recovered entries, progress will not be saved");
+      return;
+    }
+    // Which journal frames the lost database had is not known: all of them are played over what
+    // it still had. That is right however many it had, as the journal holds every frame since
+    // the last one it does not hold.
+    load(salvaged, true);
     store->Tell("save store " + Quoted(absolute) + " cannot be used (" + problem +
-                ") and set aside as " + Quoted(aside) + "; a new one cannot be created (" +
-                e.what() + "); playing from memory with " + count +
-                " recovered entries, progress will not be saved");
+                ") and set aside as " + Quoted(aside) + "; started a new one with " + count +
+                " recovered entries");
+  };
+  openDatabase();
+
+  // The journal: every frame the database has not had yet is played into the store.
+  const bool owner = journal.owned && store->db_ != nullptr;
+  if (journal.owned) journalBytes = ReadAll(journal.fd);
+  JournalScan scan;
+  if (existed) scan = ScanJournal(journalBytes);
+  for (const std::string_view body : scan.bodies) {
+    if (GetU64(body.data()) <= applied) continue;
+    std::uint64_t frame = 0;
+    DecodeBody(body, frame, [&put, owner](const JournalEntry& entry) {
+      put(entry.key, entry.type, entry.intValue, entry.floatValue, entry.stringValue, owner);
+    });
+  }
+  if (journal.owned && scan.damaged) {
+    const std::optional<fs::path> aside = CopyAside(journalPath, journalBytes);
+    const std::string frames = std::to_string(scan.bodies.size());
+    store->Tell("save store journal " + Quoted(journalPath) + " is damaged after its first " +
+                frames + " frames and was " +
+                (aside ? "set aside as " + Quoted(*aside) : std::string("dropped")) +
+                "; playing on with those " + frames + " frames");
+  }
+
+  if (owner) {
+    // Committed, the journal's frames are done with; when they cannot be, they stay (without
+    // what follows the last sound one) for the next opening, and go into the first frame's
+    // record as well.
+    off_t size = static_cast<off_t>(journalBytes.size());
+    const bool committed = store->Commit(std::max(applied, scan.lastFrame));
+    const off_t keep = committed ? 0 : static_cast<off_t>(scan.soundBytes);
+    if (size != keep && ftruncate(journal.fd, keep) == 0) size = keep;
+    store->nextFrame_ = std::max(applied, scan.lastFrame) + 1;
+    store->journal_ = journal.fd;
+    store->writer_ = std::make_unique<Writer>(store->db_, *store->statements_, journal.fd, size,
+                                              store->nextFrame_ - 1, Quoted(absolute));
     return store;
   }
-  load(salvaged, true);
-  store->Commit();
-  store->Tell("save store " + Quoted(absolute) + " cannot be used (" + problem +
-              ") and set aside as " + Quoted(aside) + "; started a new one with " + count +
-              " recovered entries");
+  if (journal.fd >= 0) close(journal.fd);
+  if (store->db_ != nullptr) {
+    if (journal.error != 0) {
+      store->Tell("save store journal " + Quoted(journalPath) + " cannot be used (" +
+                  std::strerror(journal.error) + "); saving each frame straight to the database");
+    }
+    store->Commit();
+  }
   return store;
 }
 
@@ -564,44 +1133,91 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void SqlitePrefs::Save() {
-  Commit();
+  EndFrame();
 }
 
 void SqlitePrefs::EndFrame() {
-  Commit();
+  if (writer_) {
+    AppendFrame();
+    TellWriterReports();
+  } else {
+    Commit();
+  }
 }
 
-bool SqlitePrefs::Commit() {
+bool SqlitePrefs::Drain() {
+  if (!writer_) return !failing_;
+  const bool applied = writer_->Drain();
+  TellWriterReports();
+  return applied;
+}
+
+void SqlitePrefs::AppendFrame() {
+  if (dirty_.empty()) return;
+  record_.assign(kRecordHeader, '\0');
+  PutU64(record_, nextFrame_);
+  PutU32(record_, static_cast<std::uint32_t>(dirty_.size()));
+  for (const Node* node : dirty_) {
+    const std::string& key = node->first;
+    const Value& value = node->second;
+    record_ += static_cast<char>(TypeCode(value.type));
+    PutU32(record_, static_cast<std::uint32_t>(key.size()));
+    record_ += key;
+    switch (value.type) {
+      case PrefType::Int:
+        PutU32(record_, static_cast<std::uint32_t>(value.intValue));
+        break;
+      case PrefType::Float:
+        PutU32(record_, std::bit_cast<std::uint32_t>(value.floatValue));
+        break;
+      case PrefType::String:
+        PutU32(record_, static_cast<std::uint32_t>(value.stringValue.size()));
+        record_ += value.stringValue;
+        break;
+    }
+  }
+  const std::string_view body = std::string_view(record_).substr(kRecordHeader);
+  SetU32(record_.data(), kRecordMagic);
+  SetU32(record_.data() + 4, static_cast<std::uint32_t>(body.size()));
+  SetU32(record_.data() + 8, Crc32(body));
+
+  int error = 0;
+  if (!writer_->Append(record_, nextFrame_, error)) {
+    if (!failing_) {
+      Tell("save store " + Quoted(path_) + ": could not save " + std::to_string(dirty_.size()) +
+           " entries (" + std::strerror(error) + "); trying again next frame");
+    }
+    failing_ = true;
+    return;
+  }
+  if (failing_) Tell("save store " + Quoted(path_) + ": saving again");
+  failing_ = false;
+  ++nextFrame_;
+  for (Node* node : dirty_) node->second.dirty = false;
+  dirty_.clear();
+}
+
+void SqlitePrefs::TellWriterReports() {
+  if (!writer_->HasReports()) return;
+  for (const std::string& line : writer_->TakeReports()) Tell(line);
+}
+
+bool SqlitePrefs::Commit(std::optional<std::uint64_t> applied) {
   if (dirty_.empty()) return true;
   if (db_ != nullptr) {
     sqlite3_stmt* upsert = statements_->upsert.get();
     int rc = Step(statements_->begin.get());
     if (rc == SQLITE_DONE) {
       for (const Node* node : dirty_) {
-        const std::string& key = node->first;
         const Value& value = node->second;
-        sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        switch (value.type) {
-          case PrefType::Int:
-            sqlite3_bind_int(upsert, 2, kTypeInt);
-            sqlite3_bind_int(upsert, 3, value.intValue);
-            break;
-          case PrefType::Float:
-            sqlite3_bind_int(upsert, 2, kTypeFloat);
-            if (std::isnan(value.floatValue)) {
-              sqlite3_bind_null(upsert, 3);
-            } else {
-              sqlite3_bind_double(upsert, 3, static_cast<double>(value.floatValue));
-            }
-            break;
-          case PrefType::String:
-            sqlite3_bind_int(upsert, 2, kTypeString);
-            sqlite3_bind_text64(upsert, 3, value.stringValue.data(), value.stringValue.size(),
-                                SQLITE_STATIC, SQLITE_UTF8);
-            break;
-        }
+        BindEntry(upsert, node->first, value.type, value.intValue, value.floatValue,
+                  value.stringValue);
         rc = Step(upsert);
         if (rc != SQLITE_DONE) break;
+      }
+      if (rc == SQLITE_DONE && applied) {
+        sqlite3_bind_int64(statements_->setApplied.get(), 1, static_cast<sqlite3_int64>(*applied));
+        rc = Step(statements_->setApplied.get());
       }
       if (rc == SQLITE_DONE) rc = Step(statements_->commit.get());
     }

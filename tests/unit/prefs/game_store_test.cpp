@@ -1,5 +1,5 @@
-// The save store as the running game has it: what a frame writes is in the file when the frame
-// is over, with no flush by the game, and trouble with the store is told in the host log.
+// The save store as the running game has it: what a frame writes is saved when the frame is over,
+// with no flush by the game, and trouble with the store is told in the host log.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -46,10 +46,23 @@ TEST(GameStore, AFrameWritesAreInTheFileWhenItEnds) {
   EXPECT_FALSE(SqlitePrefs::Open(path, {})->HasKey("coinAmount"));  // its frame is not over
   game->Frame(kFrame);
 
-  // The game still runs and has flushed nothing: the file alone holds the frame's writes.
+  // The game still runs and has flushed nothing: the files alone hold the frame's writes.
   const auto other = SqlitePrefs::Open(path, {});
   EXPECT_EQ(other->GetInt("coinAmount"), 1234);
   EXPECT_EQ(other->GetFloat("SoundOn"), 0.3f);
+
+  // The database itself has them a moment later, once the store's writer has applied the frame.
+  ASSERT_TRUE(dynamic_cast<SqlitePrefs&>(game->prefs()).Drain());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'coinAmount'", -1, &read,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(read, 0), 1234);
+  sqlite3_finalize(read);
+  sqlite3_close(db);
 }
 
 TEST(GameStore, ADamagedStoreIsToldInTheLogAndTheGamePlaysOn) {
@@ -77,13 +90,18 @@ TEST(GameStore, ACommitThatFailsMidGameIsToldInTheLog) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto& store = dynamic_cast<SqlitePrefs&>(game->prefs());
   game->prefs().SetInt("coinAmount", 70);
   game->Frame(kFrame);
+  // The store's writer meets the lock moments after the frame; the game's thread tells it.
+  EXPECT_FALSE(store.Drain());
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
   EXPECT_THAT(game->world().logLines(), Contains(HasSubstr("could not save")));
   game->Frame(kFrame);
+  EXPECT_TRUE(store.Drain());
+  EXPECT_THAT(game->world().logLines(), Contains(HasSubstr("saving again")));
   EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("coinAmount"), 70);
 }
 

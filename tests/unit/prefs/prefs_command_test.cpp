@@ -146,6 +146,22 @@ TEST_F(PrefsCommand, BadInputExitsWithTwoAndSaysWhy) {
   EXPECT_EQ(Prefs({"list"}).out, "");
 }
 
+TEST_F(PrefsCommand, WorksBesideARunningGame) {
+  auto game = runtime::SqlitePrefs::Open(store_, {});
+  game->SetInt("coinAmount", 75);
+  game->EndFrame();
+  // The game's last frame is seen at once, applied to the database or not; what the command
+  // sets goes into the database beside the game's own writes.
+  EXPECT_EQ(Prefs({"get", "coinAmount", "--int"}).out, "75\n");
+  ASSERT_EQ(Prefs({"set", "Tutorial", "--int", "1"}).code, 0);
+  game->SetInt("coinAmount", 80);
+  game.reset();
+
+  const auto store = runtime::SqlitePrefs::Open(store_, {});
+  EXPECT_EQ(store->GetInt("coinAmount"), 80);
+  EXPECT_EQ(store->GetInt("Tutorial"), 1);
+}
+
 TEST_F(PrefsCommand, SetThatCannotBeSavedExitsWithOne) {
   prefs_test::WriteFile(dir_ / "file", "a file where the store's folder should be");
   store_ = dir_ / "file" / "prefs.sqlite";

@@ -122,6 +122,25 @@ const std::vector<ReadCase>& ReadCases() {
   return cases;
 }
 
+struct Connection {
+  explicit Connection(const std::filesystem::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  }
+  ~Connection() { sqlite3_close(db); }
+  void Exec(const char* sql) const {
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  int Count(const char* table) const {
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT count(*) FROM "s + table;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -1;
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+  }
+  sqlite3* db = nullptr;
+};
+
 TEST(SqlitePrefs, TypedReadsSeeWritesAtOnceAndAfterReopening) {
   for (const ReadCase& c : ReadCases()) {
     SCOPED_TRACE(c.name);
@@ -151,7 +170,8 @@ TEST(SqlitePrefs, EndFrameMakesWritesDurableWithoutSaveOrClose) {
   game->EndFrame();
   game->SetString("nextEnergyTime", "tomorrow");  // not yet at the end of its frame
 
-  // The game is still running: a second reader sees what the first one's frame committed.
+  // The game is still running: a second store on the file sees what the first one's frame
+  // saved, whether or not the writer has had it into the database yet.
   auto other = SqlitePrefs::Open(path, {});
   EXPECT_EQ(other->GetInt("coinAmount"), 1500);
   EXPECT_EQ(other->GetFloat("InFuel"), 42.5f);
@@ -160,6 +180,9 @@ TEST(SqlitePrefs, EndFrameMakesWritesDurableWithoutSaveOrClose) {
 
   game->Save();
   EXPECT_EQ(SqlitePrefs::Open(path, {})->GetString("nextEnergyTime"), "tomorrow");
+  // A program reading the database itself sees the frames once the writer has applied them.
+  EXPECT_TRUE(game->Drain());
+  EXPECT_EQ(Connection(path).Count("prefs"), 3);
 }
 
 TEST(SqlitePrefs, EntriesAreOrderedByKeyWithTheirTypes) {
@@ -201,25 +224,6 @@ TEST(SqlitePrefs, ObserverSeesEveryWriteEvenOfAnUnchangedValue) {
   EXPECT_EQ(seen[3].stringValue, "then");
 }
 
-struct Connection {
-  explicit Connection(const std::filesystem::path& path) {
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  }
-  ~Connection() { sqlite3_close(db); }
-  void Exec(const char* sql) const {
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  }
-  int Count(const char* table) const {
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql = "SELECT count(*) FROM "s + table;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -1;
-    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    return count;
-  }
-  sqlite3* db = nullptr;
-};
-
 TEST(SqlitePrefs, SharesItsFileWithTheNotificationTable) {
   TempDir dir;
   const auto path = dir / "prefs.sqlite";
@@ -244,6 +248,7 @@ TEST(SqlitePrefs, SharesItsFileWithTheNotificationTable) {
 TEST(SqlitePrefs, ACommitBlockedByAnotherProgramIsReportedAndRetried) {
   TempDir dir;
   const auto path = dir / "prefs.sqlite";
+  const auto journal = SqlitePrefs::JournalPath(path);
   // The report given to Open may die with the opening, so it is never called afterwards.
   int toldWhileOpening = 0;
   auto store = SqlitePrefs::Open(path, [&](std::string_view) { ++toldWhileOpening; });
@@ -254,16 +259,23 @@ TEST(SqlitePrefs, ACommitBlockedByAnotherProgramIsReportedAndRetried) {
 
   store->SetInt("coinAmount", 300);
   store->EndFrame();
+  EXPECT_EQ(store->PendingWrites(), 0u);  // safe in the journal
+  EXPECT_FALSE(store->Drain());
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_THAT(reports[0], testing::HasSubstr("could not save"));
-  EXPECT_EQ(store->PendingWrites(), 1u);
   EXPECT_EQ(store->GetInt("coinAmount"), 300);
+  EXPECT_EQ(other.Count("prefs"), 0);
+  // A second store on the file reads the frame from the journal and leaves the journal alone.
+  const auto journalSize = std::filesystem::file_size(journal);
+  EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("coinAmount"), 300);
+  EXPECT_EQ(std::filesystem::file_size(journal), journalSize);
 
   other.Exec("COMMIT");
   store->SetInt("Min", 2);
   store->EndFrame();
-  EXPECT_EQ(store->PendingWrites(), 0u);
-  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_TRUE(store->Drain());
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_THAT(reports[1], testing::HasSubstr("saving again"));
   EXPECT_EQ(other.Count("prefs"), 2);
   EXPECT_EQ(toldWhileOpening, 0);
 }

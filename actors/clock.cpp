@@ -1,0 +1,93 @@
+#include "actors/clock.h"
+
+#include <cmath>
+
+#include "actors/career_link.h"
+#include "actors/peers.h"
+#include "foundation/prefs_keys.h"
+#include "host/log.h"
+#include "host/prefs.h"
+#include "host/time.h"
+
+namespace actors {
+
+namespace {
+// The parking mode's manager and rank tracker, met only by name.
+constexpr std::string_view kParkingManager = "ParkingGamePlay";
+constexpr std::string_view kParkingRank = "parkingRanks";
+constexpr std::string_view kParkingFail = "FailAnalyticsP";
+}  // namespace
+
+void clock::Bind(host::Binder<clock>& b) {
+  b.Instance("_instance", &_instance);
+  b.Field("timersec", &clock::timersec);
+  b.Field("timermin", &clock::timermin);
+  b.Field("Totalmin", &clock::Totalmin);
+  b.Field("totalsec", &clock::totalsec);
+  b.Field("TimeOver", &clock::TimeOver);
+  b.Field("Level_No", &clock::Level_No);
+  b.Field("playfirst", &clock::playfirst);
+  b.Op("gameover", &clock::gameover);
+}
+
+void clock::Start() {
+  _instance = this;
+  if (timersec) peers::ShowNumber(*timersec, static_cast<double>(totalsec));
+  ShowMinutes();
+  Level_No = host::Prefs().GetInt(keys::Level_Number, 0);
+}
+
+void clock::OnDestroy() {
+  if (_instance.get() == this) _instance = nullptr;
+}
+
+void clock::ShowSeconds() {
+  if (timersec) peers::ShowNumber(*timersec, static_cast<long long>(Seconds));
+}
+
+void clock::ShowMinutes() {
+  if (timermin) peers::ShowNumber(*timermin, static_cast<long long>(Totalmin));
+}
+
+void clock::ShowMinutesZero() {
+  if (timermin) timermin->SetText("0");
+}
+
+void clock::Update() {
+  if (!playfirst) return;
+  totalsec -= host::Time::deltaTime();
+  Seconds = static_cast<int>(std::trunc(totalsec));
+  ShowSeconds();
+  if (Seconds != 0) return;
+
+  // Less than a second left: the next minute starts again at 59.
+  totalsec = 59;
+  Seconds = 59;
+  Totalmin -= 1;
+  ShowMinutes();
+  if (Totalmin >= 0) return;
+
+  // Time is up. A parking level fails on its own panel; of the career levels only one has a
+  // time limit, and the others simply count on below zero. The career time-out is not taken in
+  // a parking scene: "Level_Number" there is the career's level, not the one being played.
+  if (peers::Instance(kParkingManager)) {
+    ShowMinutesZero();
+    playfirst = false;
+    TimeOver.checked()->SetActive(true);
+    peers::CallInstance(kParkingRank, kParkingFail);
+    return;
+  }
+  if (Level_No == kTimedCareerLevel) {
+    ShowMinutesZero();
+    gameover();
+  }
+}
+
+void clock::gameover() {
+  TimeOver.checked()->SetActive(true);
+  playfirst = false;
+  host::Log("TIMEOVER");
+  career_link::ReportCareerFailure();
+}
+
+}  // namespace actors

@@ -1,0 +1,74 @@
+// The autopilot's driver: steers, accelerates and brakes the bus along a route's points, frame by
+// frame, through the bus's vehicle controls, as a player would with the on-screen pedals and
+// wheel. It slows down before sharp corners, stops at the last point and tells when it reaches
+// each point.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "host/components.h"
+#include "host/math.h"
+#include "host/ref.h"
+#include "host/vehicle.h"
+
+namespace autoplay {
+
+struct DriverSettings {
+  float cruiseKmh = 45;       // on the straights
+  float cornerKmh = 14;       // through a right-angle corner
+  float comfortBrakeMs2 = 3;  // how hard it plans to slow down (m/s^2)
+  float reachMetres = 4;      // a point closer than this is reached
+  float stopMetres = 0.75f;   // the last point closer than this: stand still
+  float minLookaheadMetres = 6;
+  float maxLookaheadMetres = 18;
+  float lookaheadSeconds = 1.0f;  // the lookahead grows with the speed
+};
+
+class RouteDriver {
+ public:
+  // Drives the vehicle along the points (world positions; heights are ignored).
+  RouteDriver(host::VehicleController& vehicle, std::vector<host::Vec3> points,
+              DriverSettings settings = {});
+  // Drives along a route component's points as they are in the world now.
+  RouteDriver(host::VehicleController& vehicle, const host::Route& route,
+              DriverSettings settings = {});
+
+  // Sets the vehicle's throttle, brake and steering for the coming frame. Does nothing once the
+  // route is done; a vehicle that is gone ends the drive with a log line.
+  void Drive();
+
+  // Point i has been reached (in order, each once).
+  std::function<void(std::size_t)> onReached;
+  // The bus stands still at the last point.
+  std::function<void()> onArrived;
+
+  std::size_t reachedCount() const { return next_; }
+  bool arrived() const { return arrived_; }
+  bool lost() const { return lost_; }
+  const std::vector<host::Vec3>& points() const { return points_; }
+  // The speed the driver aims at this frame (km/h).
+  float targetKmh() const { return targetKmh_; }
+
+ private:
+  struct Flat {
+    float x = 0, z = 0;
+  };
+  static Flat FlatOf(host::Vec3 v) { return {v.x, v.z}; }
+  Flat P(std::size_t i) const { return FlatOf(points_[i]); }
+  void Reach(std::size_t i);
+  // The point `ahead` metres along the route from the bus's place on the current leg.
+  Flat AlongRoute(Flat from, float ahead) const;
+  float SpeedLimitKmh(Flat position) const;
+
+  host::Ref<host::VehicleController> vehicle_;
+  std::vector<host::Vec3> points_;
+  DriverSettings settings_;
+  std::size_t next_ = 0;  // the next point to reach
+  bool arrived_ = false;
+  bool lost_ = false;
+  float targetKmh_ = 0;
+};
+
+}  // namespace autoplay

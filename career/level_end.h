@@ -1,0 +1,18 @@
+// How a career level ends. The operations are the bus trigger handler's (TriggerEnter::CompLevel
+// and TriggerEnter::TrafficFailure, defined in career/level_end.cpp): the drop-off, the bus wash,
+// the level-8 pick-up, the "LevelComplete" volume and the passenger walkers all complete through
+// CompLevel; the "transport" volume fails the level.
+#pragma once
+
+#include <string_view>
+
+namespace career::level_end {
+
+// Coins paid by each completion. The stopwatch's time reward comes on top, paid by the
+// level-end screen when the stopwatch stops.
+inline constexpr int kCompletionCoins = 1000;
+inline constexpr std::string_view kCompletionCoinsText = "1000";
+// The bus rolls out after the completion.
+inline constexpr float kCompletionDrag = 5;
+
+}  // namespace career::level_end

@@ -1,0 +1,241 @@
+// A hand-built career level scene on the simulated platform: the career manager with its panels
+// and texts, a bus template with its four stop-scene cameras, one level template per level (each
+// with an intro "CutScene" unless a test says otherwise), start points, the fuel gauge, the toll
+// barrier and the weather, and optionally a career rank.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actors/fuel.h"
+#include "actors/toll_barrier.h"
+#include "actors/weather.h"
+#include "career/game_play_manager.h"
+#include "career/rank.h"
+#include "foundation/prefs_keys.h"
+#include "host/components.h"
+#include "host/scene.h"
+#include "host/vehicle.h"
+#include "runtime/prefs/memory_prefs.h"
+#include "runtime/services/services.h"
+#include "runtime/world.h"
+#include "services/admob_manager.h"
+
+namespace career_test {
+
+// A template that builds its tree with a function.
+class FunctionPrefab : public runtime::RuntimePrefab {
+ public:
+  FunctionPrefab(std::string name, std::function<host::GameObject*(runtime::World&)> build)
+      : name_(std::move(name)), build_(std::move(build)) {}
+  const std::string& name() const override { return name_; }
+  host::GameObject* Build(runtime::World& world, host::GameObject* parent) const override {
+    host::GameObject* root = build_(world);
+    if (parent) root->SetParent(parent, false);
+    return root;
+  }
+
+ private:
+  std::string name_;
+  std::function<host::GameObject*(runtime::World&)> build_;
+};
+
+class Scenes : public runtime::SceneSource {
+ public:
+  explicit Scenes(std::vector<std::pair<std::string, std::function<void(runtime::World&)>>> s)
+      : scenes_(std::move(s)) {}
+  int Count() const override { return static_cast<int>(scenes_.size()); }
+  std::string NameAt(int position) const override {
+    return scenes_[static_cast<std::size_t>(position)].first;
+  }
+  void Build(runtime::World& world, int position) override {
+    scenes_[static_cast<std::size_t>(position)].second(world);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::function<void(runtime::World&)>>> scenes_;
+};
+
+class CareerWorld : public ::testing::Test {
+ protected:
+  static constexpr double kStep = 1.0 / 60.0;
+
+  void SetUp() override {
+    Forget();
+    for (int level = 0; level < 20; ++level) {
+      levels_.push_back(std::make_unique<FunctionPrefab>(
+          "Level" + std::to_string(level), [this, level](runtime::World& w) {
+            host::GameObject* root = w.NewObject("Level" + std::to_string(level), nullptr);
+            if (!noCutScene[static_cast<std::size_t>(level)]) w.NewObject("CutScene", root);
+            return root;
+          }));
+    }
+    bus_ = std::make_unique<FunctionPrefab>("Bus", [](runtime::World& w) {
+      host::GameObject* root = w.NewObject("Bus", nullptr);
+      for (int i = 0; i < 4; ++i) w.NewObject("Cam" + std::to_string(i), root)->SetActive(false);
+      root->AddComponent<host::RigidBody>()->drag = 3;
+      root->AddComponent<host::VehicleController>();
+      return root;
+    });
+  }
+
+  void TearDown() override {
+    Forget();
+    world.reset();
+    if (runtime::Services::current == services.get()) runtime::Services::current = nullptr;
+    services.reset();
+  }
+
+  // Class-wide instances outlive a world; every run starts without them.
+  static void Forget() {
+    career::GamePlayManager::Instance = nullptr;
+    career::Rank::instance = nullptr;
+    actors::Fuel::Instance = nullptr;
+    actors::TollBarrier::Instance = nullptr;
+    services::AdmobManager::Instance = nullptr;
+    services::AdmobManager::ClearRewardedAdCompletedEvent();
+  }
+
+  // Plays career level `level` from the scene's load; `withRank` adds a rank tracker.
+  void Play(int level, bool withRank = false) {
+    prefs.SetInt(keys::Level_Number, level);
+    services = std::make_unique<runtime::Services>(runtime::ServiceConfig{});
+    runtime::Services::current = services.get();
+    auto scene = [this, withRank](runtime::World& w) { BuildLevelScene(w, withRank); };
+    auto later = [this](runtime::World& w) { BuildRankOnly(w); };
+    world = std::make_unique<runtime::World>(
+        runtime::WorldConfig{},
+        std::make_unique<Scenes>(
+            std::vector<std::pair<std::string, std::function<void(runtime::World&)>>>{
+                {"New City1", scene}, {"MainMenu", later}}),
+        prefs);
+    world->logSink = nullptr;
+    runtime::Services* s = services.get();
+    world->onFrameStart = [s](double step) { s->Update(step); };
+    world->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
+    world->LoadNow(0);
+    Frames(1);  // the start calls
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(kStep);
+  }
+  // Whole frames until the game time has moved on by `seconds`.
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds / kStep + 0.5)); }
+  // Frames until the game time since the scene loaded reaches `t`.
+  void Until(double t) {
+    while (world->gameTime() + 1e-9 < t) world->Step(kStep);
+  }
+
+  career::GamePlayManager& M() { return *career::GamePlayManager::Instance; }
+  bool Shown(const char* name) {
+    host::GameObject* o = Object(name);
+    return o && o->activeInHierarchy();
+  }
+  host::GameObject* Object(const char* name) {
+    host::GameObject* found = nullptr;
+    world->ForEachObject([&](host::GameObject& o) {
+      if (!found && o.name() == name && !o.destroyed()) found = &o;
+    });
+    return found;
+  }
+  std::string TextOf(const host::Ref<host::Text>& t) { return t ? t->text() : "<none>"; }
+
+  std::vector<const runtime::AnalyticsEvent*> Events() const {
+    std::vector<const runtime::AnalyticsEvent*> out;
+    for (const auto& e : services->analyticsEvents()) out.push_back(&e);
+    return out;
+  }
+
+  runtime::MemoryPrefs prefs;
+  std::unique_ptr<runtime::Services> services;
+  std::unique_ptr<runtime::World> world;
+  std::array<bool, 20> noCutScene{};
+  host::Material simpleSky{"Simple"};
+  host::Material rainSky{"Rain"};
+  std::vector<std::string> rankLabels{"R0",  "R1",  "R2",  "R3",  "R4",  "R5",  "R6",
+                                      "R7",  "R8",  "R9",  "R10", "R11", "R12", "R13",
+                                      "R14", "R15", "R16", "R17", "R18", "R19"};
+
+ private:
+  template <class T>
+  static T* With(runtime::World& w, const std::string& name, bool active = true) {
+    host::GameObject* o = w.NewObject(name, nullptr);
+    o->SetActive(active);
+    return o->AddComponent<T>();
+  }
+  static host::GameObject* Panel(runtime::World& w, const std::string& name, bool active) {
+    host::GameObject* o = w.NewObject(name, nullptr);
+    o->SetActive(active);
+    return o;
+  }
+
+  void AddRank(runtime::World& w, const std::string& name) {
+    auto* rank = With<career::Rank>(w, name);
+    rank->ranks = rankLabels;
+    rank->rank = With<host::Text>(w, name + "Text");
+  }
+
+  void BuildRankOnly(runtime::World& w) { AddRank(w, "LaterRank"); }
+
+  void BuildLevelScene(runtime::World& w, bool withRank) {
+    if (withRank) AddRank(w, "Rank");
+    host::GameObject* managerObject = w.NewObject("Manager", nullptr);
+    auto* m = managerObject->AddComponent<career::GamePlayManager>();
+    for (auto& l : levels_) m->Missions.push_back(l.get());
+    for (int i = 0; i < 6; ++i) m->buses.push_back(bus_.get());
+    for (int i = 0; i < 20; ++i) {
+      host::GameObject* p = w.NewObject("Start" + std::to_string(i), nullptr);
+      p->transform().SetLocalPosition({static_cast<float>(10 * i), 0, 5});
+      m->PlayerPosition.push_back(p);
+    }
+    m->loadingscreen = Panel(w, "loadingscreen", true);
+    m->loading_level = With<host::Text>(w, "loading_level");
+    m->loadingbar = With<host::Text>(w, "loadingbar");
+    m->objective = Panel(w, "objective", false);
+    m->Boxtext = With<host::Text>(w, "Boxtext");
+    m->Information = With<host::Text>(w, "Information");
+    m->Info_Box = Panel(w, "Info_Box", false);
+    m->InfoYes = Panel(w, "InfoYes", false);
+    m->InfoNo = Panel(w, "InfoNo", false);
+    m->CLK = Panel(w, "CLK", false);
+    m->SkipCutScene = Panel(w, "SkipCutScene", true);
+    m->Engine = Panel(w, "Engine", true);
+    m->AdLoadingScreen = Panel(w, "AdLoadingScreen", false);
+    m->controllers = Panel(w, "controllers", false);
+    m->SpeedMeter = With<host::Text>(w, "SpeedMeter");
+    m->coinScore = With<host::Text>(w, "coinScore");
+    m->Coins = Panel(w, "Coins", true);
+    m->checkpoint = Panel(w, "checkpoint", true);
+    m->checkpointScore = With<host::Text>(w, "checkpointScore");
+    m->LimitUI = Panel(w, "LimitUI", false);
+    m->Transport2 = Panel(w, "Transport2", false);
+    m->TollTaxBtn = Panel(w, "TollTaxBtn", true);
+    m->PaidFuelbutton = Panel(w, "PaidFuelbutton", true);
+    m->Pbutton = Panel(w, "Pbutton", true);
+    m->Reward = Panel(w, "Reward", true);
+    m->Pick_Drop_fader = Panel(w, "Pick_Drop_fader", true);
+    m->skyboxSimple = &simpleSky;
+    m->skyboxRain = &rainSky;
+    m->lightColor = With<host::Light>(w, "Sun");
+    m->Rain = Panel(w, "RainFx", false);
+
+    auto* weather = With<actors::WeatherController>(w, "Weather");
+    weather->skybox = &simpleSky;
+    With<actors::Fuel>(w, "FuelGauge")->my = With<host::Image>(w, "FuelImage");
+    host::GameObject* barrier = w.NewObject("Barrier", nullptr);
+    auto* barrierAnim = barrier->AddComponent<host::Animator>();
+    barrier->AddComponent<actors::TollBarrier>()->ani = barrierAnim;
+  }
+
+  std::vector<std::unique_ptr<FunctionPrefab>> levels_;
+  std::unique_ptr<FunctionPrefab> bus_;
+};
+
+}  // namespace career_test
