@@ -75,6 +75,23 @@ T* ComponentOf(host::GameObject* o) {
   return o ? o->GetComponent<T>() : nullptr;
 }
 
+// A check of one number a component of the object shows: "expect fill REF V", "expect value REF V".
+template <class T, class Get>
+auto ComponentNumber(const char* what, const char* noun, double tolerance, Get get) {
+  return [what, noun, tolerance, get](Runner& runner, Args& a) -> Check {
+    RefExpr ref = runner.Ref(a);
+    double want = a.Number(what);
+    a.End();
+    return [ref, want, noun, tolerance, get](Runner& r) -> CheckResult {
+      RESOLVE_OBJECT(r, ref, o);
+      auto* c = o->GetComponent<T>();
+      if (!c) return Held(false, o->Path() + " has no " + noun);
+      double v = get(*c);
+      return Held(Near(v, want, tolerance), Num(v));
+    };
+  };
+}
+
 // A REF (compiled now) or a plain name: for clips and sprites.
 struct NameOrRef {
   std::string name;
@@ -593,17 +610,8 @@ void RegisterChecks() {
     };
   };
 
-  C["fill"] = [](Runner& runner, Args& a) -> Check {
-    RefExpr ref = runner.Ref(a);
-    double want = a.Number("a fill amount");
-    a.End();
-    return [ref, want](Runner& r) -> CheckResult {
-      RESOLVE_OBJECT(r, ref, o);
-      auto* img = o->GetComponent<host::Image>();
-      if (!img) return Held(false, o->Path() + " has no image");
-      return Held(Near(img->fillAmount(), want, 0.001), Num(img->fillAmount()));
-    };
-  };
+  C["fill"] = ComponentNumber<host::Image>("a fill amount", "image", 0.001,
+                                           [](const host::Image& i) { return i.fillAmount(); });
 
   C["sprite"] = [](Runner& runner, Args& a) -> Check {
     RefExpr ref = runner.Ref(a);
@@ -633,17 +641,8 @@ void RegisterChecks() {
   C["pressable"] = pressable(true);
   C["unpressable"] = pressable(false);
 
-  C["value"] = [](Runner& runner, Args& a) -> Check {
-    RefExpr ref = runner.Ref(a);
-    double want = a.Number("a value");
-    a.End();
-    return [ref, want](Runner& r) -> CheckResult {
-      RESOLVE_OBJECT(r, ref, o);
-      auto* s = o->GetComponent<host::Slider>();
-      if (!s) return Held(false, o->Path() + " has no slider");
-      return Held(Near(s->value(), want, 0.001), Num(s->value()));
-    };
-  };
+  C["value"] = ComponentNumber<host::Slider>("a value", "slider", 0.001,
+                                             [](const host::Slider& sl) { return sl.value(); });
 
   C["field"] = [](Runner& runner, Args& a) -> Check {
     RefExpr ref = runner.Ref(a);

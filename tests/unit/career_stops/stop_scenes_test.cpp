@@ -184,5 +184,51 @@ TEST_F(StopsTest, TheCheckpointSceneOpensTheGateAndCountsOneOfOne) {
   EXPECT_TRUE(Shown(manager->controllers));
 }
 
+// The paid refill runs on the career manager: attendant at work, the filling bar, then the tank
+// in use and the controls back.
+TEST_F(StopsTest, ThePaidRefillFillsTheTankAndHandsTheBusBack) {
+  prefs.SetInt("coinAmount", 40);
+  Make(15);
+  handler->Man = Object(*world, "Man", false);
+  host::GameObject* idle = Object(*world, "Fuel men Idle", true);
+  manager->FuelPopup->SetActive(true);
+  manager->controllers->SetActive(false);
+  body->constraints = Constraints::FreezeAll;
+  fuel->currentvalue = 35;
+  double t0 = world->gameTime();
+  manager->StartFuelFilling();
+  EXPECT_EQ(prefs.GetInt("coinAmount"), -60);
+  EXPECT_FALSE(Shown(manager->FuelPopup));
+
+  RunTo(t0, 0.1);
+  EXPECT_EQ(fuel->currentvalue, 100);
+  EXPECT_TRUE(Shown(manager->fade));
+  EXPECT_TRUE(Shown(handler->Man));
+  EXPECT_FALSE(idle->activeSelf());
+  RunTo(t0, 1.1);
+  EXPECT_FALSE(Shown(manager->fade));
+  EXPECT_TRUE(Shown(manager->slider));
+  RunTo(t0, 5.55);
+  EXPECT_FALSE(manager->isfuelincrese);
+  RunTo(t0, 5.6);
+  EXPECT_TRUE(manager->isfuelincrese);
+  EXPECT_FALSE(Shown(manager->slider));
+  EXPECT_FALSE(Shown(handler->Man));
+  EXPECT_TRUE(idle->activeSelf());
+  EXPECT_TRUE(Shown(manager->controllers));
+  EXPECT_EQ(body->constraints, Constraints::None);
+}
+
+// The refill belongs to the manager, so it goes on safely when the bus has gone.
+TEST_F(StopsTest, ARefillWhoseBusHasGoneEndsQuietly) {
+  Make(15);
+  handler->Man = Object(*world, "Man", false);
+  double t0 = world->gameTime();
+  manager->StartFuelFilling();
+  host::Destroy(bus);
+  RunTo(t0, 6);
+  EXPECT_FALSE(manager->isfuelincrese);
+}
+
 }  // namespace
 }  // namespace career_stops_test

@@ -133,5 +133,96 @@ TEST_F(StopsTest, ACareerRowWithoutTheManagerEndsQuietly) {
   EXPECT_EQ(body->constraints, host::Constraints::None);
 }
 
+// Rows that act at once: the volume goes, a panel comes, the bus is braked or placed.
+struct InstantCase {
+  const char* name;
+  const char* tag;
+  host::Ref<host::GameObject> career::GamePlayManager::*shown;
+  bool volumeHidden;
+  float drag;
+};
+
+class InstantRow : public StopsTest, public ::testing::WithParamInterface<InstantCase> {};
+
+TEST_P(InstantRow, ShowsItsPanelAndTakesItsVolume) {
+  const InstantCase& c = GetParam();
+  Make(12);
+  host::Collider& v = EnterNew(c.tag);
+  EXPECT_EQ(!v.gameObject().activeSelf(), c.volumeHidden);
+  if (c.shown) EXPECT_TRUE(Shown(manager->*c.shown));
+  EXPECT_EQ(body->drag, c.drag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InstantRow,
+    ::testing::Values(InstantCase{"Click", "Click", &career::GamePlayManager::Snap, true, 0},
+                      InstantCase{"Stop", "Stop", nullptr, true, 0},
+                      InstantCase{"Water", "Water", &career::GamePlayManager::Waterdrop, true, 0},
+                      InstantCase{"PickCut", "PickCut", nullptr, true, 4},
+                      InstantCase{"DropCut", "DropCut", nullptr, true, 5},
+                      InstantCase{"Train", "train", nullptr, false, 4},
+                      InstantCase{"Tour", "tour", nullptr, false, 0}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(StopsTest, TheRailwayWarningShowsForTwoSeconds) {
+  Make(2);
+  double t0 = world->gameTime();
+  host::Collider& box = EnterNew("TrackBox");
+  EXPECT_FALSE(box.gameObject().activeSelf());
+  EXPECT_TRUE(Shown(manager->TrainTrack));
+  RunTo(t0, 2);
+  EXPECT_FALSE(Shown(manager->TrainTrack));
+}
+
+TEST_F(StopsTest, TheBusWashPlacesTheBusAndCompletesAfterFiveSeconds) {
+  Make(12);
+  host::GameObject* wash = world->CreateObject("Wash", nullptr);
+  wash->SetTag("wash");
+  auto* brushes = wash->AddComponent<host::Animator>();
+  brushes->enabled = false;
+  double t0 = world->gameTime();
+  EnterNew("Water");
+  EXPECT_EQ(bus->transform().position(), (host::Vec3{-617, 652, 591}));
+  EXPECT_TRUE(brushes->enabled);
+  RunTo(t0, 0.1);
+  EXPECT_EQ(body->constraints, host::Constraints::FreezePosition);
+  EXPECT_FALSE(Shown(manager->controllers));
+  RunTo(t0, 5.05);
+  EXPECT_FALSE(Shown(manager->comp));
+  RunTo(t0, 5.1);
+  EXPECT_TRUE(Shown(manager->comp));
+}
+
+TEST_F(StopsTest, TheMinorAccidentWarningShowsForThreeSeconds) {
+  Make(19);
+  double t0 = world->gameTime();
+  EnterNew("Hit");
+  RunTo(t0, 0.2);
+  EXPECT_TRUE(Shown(manager->MinorAccident));
+  RunTo(t0, 3.15);
+  EXPECT_TRUE(Shown(manager->MinorAccident));
+  RunTo(t0, 3.2);
+  EXPECT_FALSE(Shown(manager->MinorAccident));
+}
+
+// The scene and the scenario runner reach only bound names.
+TEST(TriggerEnterBinding, BindsEveryNamedFieldAndOperation) {
+  const host::ClassInfo& info = host::ClassInfoOf<career::TriggerEnter>();
+  EXPECT_EQ(info.instanceName, "Instance");
+  for (const char* field :
+       {"Anouncements", "coinsCount", "FcoinsCount", "checkpointcount", "coinAmount", "stopBus",
+        "passenger", "passenger1", "passenger2", "passenger3", "Man", "FuelMan", "anim", "Cam",
+        "ParkingCam", "ParkingHit"})
+    EXPECT_NE(info.FindField(field), nullptr) << field;
+  for (const char* op :
+       {"resetsnap",     "destroy",        "destroyy",     "destroy3",    "busFreeze",
+        "busFreeze1",    "Resetrigidbody", "ResetBdy",     "Cont",        "cont1",
+        "Reset",         "movePassenger",  "PickCutScene", "EndCutScene", "FuelConversation",
+        "CheckCutScene", "Tour",           "OpenGate",     "freeze1",     "ETrainn",
+        "STrainn",       "UserText",       "hold",         "setRotation", "Hit",
+        "Fill",          "CompLevel"})
+    EXPECT_NE(info.FindOp(op), nullptr) << op;
+}
+
 }  // namespace
 }  // namespace career_stops_test
