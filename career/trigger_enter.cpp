@@ -212,6 +212,18 @@ void OnTraffic(TriggerEnter& h, host::Collider&) {
   source.Play();
 }
 
+// The settings panel's sound source, reached through its bound single instance and field, or
+// none when the level has no settings panel.
+host::AudioSource* SettingsSoundSource() {
+  const host::ClassInfo* settings = host::Classes().Find("SliderSettings");
+  if (!settings || !settings->instance) return nullptr;
+  host::Behaviour* panel = settings->instance();
+  const host::FieldInfo* field = settings->FindField("Sound");
+  if (!panel || !field) return nullptr;
+  host::Value v = field->get(*panel);
+  return v.object ? v.object->GetComponent<host::AudioSource>() : nullptr;
+}
+
 // The enter table, in the order the rows are tested. Every matching row runs.
 constexpr std::array kEnterRows = {
     TagRow{"PickCut", TagGroup::CareerAndParking, &OnPickCut},
@@ -304,9 +316,9 @@ void TriggerEnter::Bind(host::Binder<TriggerEnter>& b) {
 
 void TriggerEnter::Start() {
   Instance = this;
-  // The announcements follow the sound volume the settings panel applies: the level's sound
-  // source is the model for this one.
-  // TODO(settings): take the volume of the settings panel's sound source once it exists.
+  // The announcements play as loud as the sound source of the settings panel.
+  if (host::AudioSource* sound = SettingsSoundSource(); sound && Anouncements)
+    Anouncements->volume = sound->volume;
 }
 
 void TriggerEnter::OnDestroy() {

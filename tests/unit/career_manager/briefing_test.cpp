@@ -132,7 +132,9 @@ TEST_F(BriefingTest, HudFollowsTheLevel) {
     EXPECT_EQ(Shown("Coins"), c.coins);
     EXPECT_EQ(Shown("checkpoint"), c.checkpoint);
     EXPECT_EQ(TextOf(M().checkpointScore), c.score);
-    if (c.extra) EXPECT_TRUE(Shown(c.extra));
+    if (c.extra) {
+      EXPECT_TRUE(Shown(c.extra));
+    }
     TearDown();
     SetUp();
   }

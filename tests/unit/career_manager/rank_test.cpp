@@ -6,9 +6,6 @@ namespace {
 
 using RankTest = CareerWorld;
 
-struct Seen {
-  std::string line;
-};
 
 std::vector<std::string> Lines(const std::vector<const runtime::AnalyticsEvent*>& events) {
   std::vector<std::string> out;

@@ -149,7 +149,9 @@ TEST_P(InstantRow, ShowsItsPanelAndTakesItsVolume) {
   Make(12);
   host::Collider& v = EnterNew(c.tag);
   EXPECT_EQ(!v.gameObject().activeSelf(), c.volumeHidden);
-  if (c.shown) EXPECT_TRUE(Shown(manager->*c.shown));
+  if (c.shown) {
+    EXPECT_TRUE(Shown(manager->*c.shown));
+  }
   EXPECT_EQ(body->drag, c.drag);
 }
 

@@ -68,6 +68,22 @@ void ExpectFrames(const SqlitePrefs& store, int last) {
   }
 }
 
+// The frame the database file itself holds, read as another program would.
+int FrameInTheDatabase(const fs::path& path) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* read = nullptr;
+  int frame = 0;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'frame'", -1, &read, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW) {
+    frame = sqlite3_column_int(read, 0);
+  }
+  sqlite3_finalize(read);
+  sqlite3_close(db);
+  return frame;
+}
+
 // A store and its journal as a process killed after ending kFrames frames leaves them, when
 // another program held the database all the while: the frames are in the journal only.
 struct Leftover {
@@ -137,6 +153,11 @@ const std::vector<JournalCase>& JournalCases() {
        Database::Sound,
        1,
        {"damaged after its first 1 frames"}},
+      {"the middle record gone",
+       [](const Leftover& l) { return Cut(l, l.ends[0]) + l.journal.substr(l.ends[1]); },
+       Database::Sound,
+       1,
+       {"damaged after its first 1 frames"}},
       {"junk after the last record",
        [](const Leftover& l) { return l.journal + std::string(40, 'Z'); },
        Database::Sound,
@@ -182,6 +203,8 @@ TEST(Journal, FramesLeftInItArePlayedIntoTheStoreUpToTheFirstBadRecord) {
         EXPECT_THAT(opened.reports[i], HasSubstr(c.told[i]));
       }
       ExpectFrames(*opened.store, c.framesKept);
+      // Played into the database before the journal was emptied, with no frame ended yet.
+      EXPECT_EQ(FrameInTheDatabase(path), c.framesKept);
       EXPECT_EQ(fs::file_size(journal), 0u);
       const bool journalDamaged = !c.told.empty() && c.database == Database::Sound;
       if (journalDamaged) {
