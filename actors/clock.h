@@ -3,7 +3,6 @@
 // rolls over as soon as less than a second is left, so it lasts 58 s of play.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "host/behaviour.h"
@@ -47,10 +46,6 @@ class clock : public host::BehaviourOf<clock> {
   void ShowMinutesZero();
 
   int Seconds = 0;
-  int shownSec_ = -1;
-  int shownMin_ = 0;
-  bool minShown_ = false;
-  std::string buffer_;
 };
 
 }  // namespace actors

@@ -1,11 +1,18 @@
-// What the save store costs the frame thread.
+// What the save store costs the frame thread, and what its writer thread gets through.
 //
 //   Read                a read of a key that is there: a hash lookup, no allocation.
-//   Write               a write: the value is set in memory and its key marked for the commit.
-//   EndFrame/writes:N   the end-of-frame commit of a frame that made N writes (one transaction);
-//                       only the commit is timed. N=0 is the frame that wrote nothing.
-//   Frame/writes:N      N writes and the commit together, as a frame pays for them; the
-//                       "per_write" counter is one write's share.
+//   Write               a write: the value is set in memory and its key marked for saving.
+//   EndFrame/writes:N   the end of a frame that made N writes: its record encoded and appended
+//                       to the journal; only that is timed. N=0 is the frame that wrote nothing.
+//   Frame/writes:N      N writes and the end of their frame together, as the frame thread pays
+//                       for them; the "per_write" counter is one write's share.
+//                       In both, the writer thread applies the frames meanwhile: every 32 frames
+//                       the benchmark waits, untimed, for it to catch up (a game's frames come
+//                       16 ms apart, and it is always caught up), so the frame thread is timed
+//                       while the writer works beside it.
+//   Writer/writes:N     the writer thread's pace: 64 frames of N writes saved at once, then
+//                       waited for until all are in the database; "per_frame" is one frame's
+//                       transaction.
 //   SqlitePerWrite      for comparison: one autocommit transaction per write (the same table,
 //                       WAL, synchronous=NORMAL and 1 KiB pages; the statement prepared once).
 //   RewriteFile/fsync:F for comparison: the whole store (50 keys, one line each) written to a
@@ -172,20 +179,25 @@ void Write(benchmark::State& state) {
 }
 BENCHMARK(Write);
 
+// Frames between two waits for the writer in EndFrame and Frame.
+constexpr std::int64_t kFramesPerDrain = 32;
+
 void EndFrame(benchmark::State& state) {
   TempDir dir;
   const std::vector<std::string> keys = GameKeys();
   auto store = FullStore(dir, keys);
   const std::int64_t writesPerFrame = state.range(0);
   std::int64_t n = 0;
+  std::int64_t frames = 0;
   for (auto _ : state) {
     for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
     const auto start = std::chrono::steady_clock::now();
     store->EndFrame();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    if (++frames % kFramesPerDrain == 0 && !store->Drain()) state.SkipWithError("a commit failed");
   }
-  if (store->PendingWrites() != 0) state.SkipWithError("a commit failed");
+  if (store->PendingWrites() != 0 || !store->Drain()) state.SkipWithError("a save failed");
 }
 BENCHMARK(EndFrame)->ArgName("writes")->Arg(0)->Arg(1)->Arg(20)->UseManualTime();
 
@@ -195,14 +207,39 @@ void Frame(benchmark::State& state) {
   auto store = FullStore(dir, keys);
   const std::int64_t writesPerFrame = state.range(0);
   std::int64_t n = 0;
+  std::int64_t frames = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
     store->EndFrame();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    if (++frames % kFramesPerDrain == 0 && !store->Drain()) state.SkipWithError("a commit failed");
   }
-  if (store->PendingWrites() != 0) state.SkipWithError("a commit failed");
+  if (store->PendingWrites() != 0 || !store->Drain()) state.SkipWithError("a save failed");
   PerWriteCounter(state, writesPerFrame);
 }
-BENCHMARK(Frame)->ArgName("writes")->Arg(1)->Arg(20)->UseRealTime();
+BENCHMARK(Frame)->ArgName("writes")->Arg(1)->Arg(20)->UseManualTime();
+
+void Writer(benchmark::State& state) {
+  constexpr std::int64_t kFrames = 64;
+  TempDir dir;
+  const std::vector<std::string> keys = GameKeys();
+  auto store = FullStore(dir, keys);
+  const std::int64_t writesPerFrame = state.range(0);
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    for (std::int64_t frame = 0; frame < kFrames; ++frame) {
+      for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
+      store->EndFrame();
+    }
+    if (!store->Drain()) state.SkipWithError("a commit failed");
+  }
+  state.counters["per_frame"] = benchmark::Counter(
+      static_cast<double>(kFrames),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Writer)->ArgName("writes")->Arg(1)->Arg(20)->UseRealTime();
 
 // One autocommit transaction per write.
 class SqlitePerWriteStore {

@@ -19,9 +19,9 @@ constexpr std::string_view k0[] = {"Welcome to Trevalia.\n", "Follow the on Boar
                                    "Complete in 4 minutes."};
 constexpr std::string_view k1[] = {"Complete the Route.\n", "Fill the Fuel\n",
                                    "Park the bus in the terminal\n", "Complete in 4 minutes."};
-constexpr std::string_view k2[] = {"Pick passengers from bus stop\n", "Wait for the train to pass\n",
-                                   "Drop passengers at destination.\n",
-                                   "Complete the Route in 4 minutes."};
+constexpr std::string_view k2[] = {
+    "Pick passengers from bus stop\n", "Wait for the train to pass\n",
+    "Drop passengers at destination.\n", "Complete the Route in 4 minutes."};
 constexpr std::string_view k3[] = {"Complete the route\n", "Follow The Arrows\n",
                                    "Pick the passengers & drop them\n", "Complete in 4 minutes."};
 constexpr std::string_view k4[] = {"Cross Toll plaza.\n", "Complete the Route.\n",
@@ -60,10 +60,9 @@ constexpr std::string_view k19[] = {"Drive the Bus\n", "Pick the passengers \n",
                                     "Complete in 4 minutes"};
 
 constexpr std::array<Briefing, levels::kLevelCount> kBriefings{{
-    {k0, false},  {k1, false},  {k2, false},  {k3, false},  {k4, false},
-    {k5, true},   {k6, false},  {k7, true},   {k8, false},  {k9, true},
-    {k10, false}, {k11, true},  {k12, false}, {k13, true},  {k14, false},
-    {k15, true},  {k16, false}, {k17, false}, {k18, false}, {k19, false},
+    {k0, false},  {k1, false}, {k2, false},  {k3, false},  {k4, false},  {k5, true},   {k6, false},
+    {k7, true},   {k8, false}, {k9, true},   {k10, false}, {k11, true},  {k12, false}, {k13, true},
+    {k14, false}, {k15, true}, {k16, false}, {k17, false}, {k18, false}, {k19, false},
 }};
 
 constexpr std::array<std::string_view, levels::kLevelCount> kNextObjectives{
@@ -89,7 +88,9 @@ constexpr std::array<std::string_view, levels::kLevelCount> kNextObjectives{
     "Complete path without Hitting Traffic",
 };
 
-bool InRange(int level) { return level >= 0 && level < levels::kLevelCount; }
+bool InRange(int level) {
+  return level >= 0 && level < levels::kLevelCount;
+}
 
 }  // namespace
 

@@ -185,6 +185,8 @@ void GamePlayManager::Awake() {
   Instance = this;
   host::vehicles::SetMobileController(true);
   host::SetLogEnabled(false);
+  // Known from the wake on, so that the level's actors see it whichever starts first.
+  Level_Index = LevelToPlay();
 }
 
 void GamePlayManager::Start() {
@@ -245,14 +247,15 @@ void GamePlayManager::LevelHandler() {
     host::Log("GamePlayManager: no template for bus " + std::to_string(bus) + ", using bus 0");
     bus = 0;
   }
-  if (level >= PlayerPosition.size() || static_cast<std::size_t>(bus) >= buses.size() ||
+  host::GameObject* start = level < PlayerPosition.size() ? PlayerPosition[level].get() : nullptr;
+  if (!start || static_cast<std::size_t>(bus) >= buses.size() ||
       !buses[static_cast<std::size_t>(bus)]) {
     host::Log("GamePlayManager: no bus or start point for level " + std::to_string(Level_Index));
   } else {
-    host::GameObject& start = *PlayerPosition[level];
-    playerPrefab = host::Instantiate(*buses[static_cast<std::size_t>(bus)],
-                                     start.transform().localPosition(),
-                                     start.transform().localRotation());
+    // The start point's local pose is used as the bus's world pose.
+    playerPrefab =
+        host::Instantiate(*buses[static_cast<std::size_t>(bus)], start->transform().localPosition(),
+                          start->transform().localRotation());
     actors::MiniMap* map = actors::MiniMap::Instance.get();
     if (!map) map = host::FindObjectOfType<actors::MiniMap>();
     if (map) map->Player = playerPrefab;
@@ -289,7 +292,9 @@ void GamePlayManager::AssignInfo() {
 
 // ------------------------------------------------------------------------------ the intro
 
-void GamePlayManager::ShowCutScene() { StartSequence(ShowCutSceneSequence()); }
+void GamePlayManager::ShowCutScene() {
+  StartSequence(ShowCutSceneSequence());
+}
 
 host::Sequence GamePlayManager::ShowCutSceneSequence() {
   co_await host::WaitForSeconds(kLoadingSeconds);
@@ -420,10 +425,18 @@ void GamePlayManager::CheckInfo() {
   }
 }
 
-void GamePlayManager::DisableYes() { StartSequence(DisableYesSequence()); }
-void GamePlayManager::DisableNO() { StartSequence(DisableNOSequence()); }
-host::Sequence GamePlayManager::DisableYesSequence() { return ShowPanelBriefly(InfoYes); }
-host::Sequence GamePlayManager::DisableNOSequence() { return ShowPanelBriefly(InfoNo); }
+void GamePlayManager::DisableYes() {
+  StartSequence(DisableYesSequence());
+}
+void GamePlayManager::DisableNO() {
+  StartSequence(DisableNOSequence());
+}
+host::Sequence GamePlayManager::DisableYesSequence() {
+  return ShowPanelBriefly(InfoYes);
+}
+host::Sequence GamePlayManager::DisableNOSequence() {
+  return ShowPanelBriefly(InfoNo);
+}
 
 host::Sequence GamePlayManager::ShowPanelBriefly(host::Ref<host::GameObject> panel) {
   co_await host::WaitForSeconds(0.2);
@@ -498,10 +511,17 @@ void GamePlayManager::resumeFuel() {
 void GamePlayManager::TryIt() {
   int shown = -1;
   switch (host::Prefs().GetInt(keys::Level_Unlock, 0)) {
-    case 9: shown = 3; break;
-    case 6: shown = 2; break;
-    case 3: shown = 1; break;
-    default: return;
+    case 9:
+      shown = 3;
+      break;
+    case 6:
+      shown = 2;
+      break;
+    case 3:
+      shown = 1;
+      break;
+    default:
+      return;
   }
   // The garage is a page of the main menu; it is reached by its bound name where it is present.
   const host::ClassInfo* garage = host::Classes().Find("BusSelectionNew");
@@ -517,7 +537,8 @@ void GamePlayManager::TryIt() {
   field->set(*page, v);
 }
 
-// ------------------------------------------------------------------------------ music, loading, links
+// ------------------------------------------------------------------------------ music, loading,
+// links
 
 void GamePlayManager::Music() {
   menus::SoundHandler* sound = menus::SoundHandler::ins.get();
@@ -562,9 +583,13 @@ void GamePlayManager::Resetrigidbody() {
     body->constraints = host::Constraints::None;
 }
 
-void GamePlayManager::OldBus() { linkPromoGameA(); }
+void GamePlayManager::OldBus() {
+  linkPromoGameA();
+}
 
-void GamePlayManager::linkPromoGameA() { host::GetDevice().OpenURL(PromoGameA); }
+void GamePlayManager::linkPromoGameA() {
+  host::GetDevice().OpenURL(PromoGameA);
+}
 
 void GamePlayManager::linkPromoGameB() {
   services::analytics::Send(services::analytics::AppEvent::Click_To_Open_Promo_Ad);

@@ -40,6 +40,8 @@ std::optional<LevelRow> Row(int level) {
   return kRows[static_cast<std::size_t>(level)];
 }
 
-std::span<const LevelRow> Rows() { return kRows; }
+std::span<const LevelRow> Rows() {
+  return kRows;
+}
 
 }  // namespace career::levels

@@ -20,13 +20,13 @@ enum class IntroKind : unsigned char {
 
 // What the HUD shows once the objectives are up.
 enum class Hud : unsigned char {
-  Untouched,    // leave the HUD as the scene has it
-  CoinsOnly,    // coins shown, checkpoints hidden
-  Checkpoint1,  // one security checkpoint to pass
-  Checkpoint10, // ten checkpoints to collect
-  SpeedLimit,   // coins and checkpoints hidden, speed limit shown
-  Transport,    // second transport objective shown, coins and checkpoints hidden
-  Plain,        // coins and checkpoints hidden
+  Untouched,     // leave the HUD as the scene has it
+  CoinsOnly,     // coins shown, checkpoints hidden
+  Checkpoint1,   // one security checkpoint to pass
+  Checkpoint10,  // ten checkpoints to collect
+  SpeedLimit,    // coins and checkpoints hidden, speed limit shown
+  Transport,     // second transport objective shown, coins and checkpoints hidden
+  Plain,         // coins and checkpoints hidden
 };
 
 // The paid help the level's help button buys.

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/autoplay_command.h"
 #include "cli/content_dir.h"
 #include "cli/game_classes.h"
 #include "cli/prefs_command.h"
@@ -46,6 +47,7 @@ int Main(int argc, char** argv) {
   AddSimCommand(app, exitCode);
   AddPrefsCommand(app, exitCode);
   AddValidateCommand(app, exitCode);
+  AddAutoplayCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

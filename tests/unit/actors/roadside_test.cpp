@@ -78,7 +78,7 @@ TEST_F(RoadsideTest, TollBarrierIgnoresAnythingButTheBus) {
   EXPECT_FALSE(Anim().HasTrigger("close"));
 }
 
-TEST_F(RoadsideTest, BarrierAndGateResetTheirAnimator) {
+TEST_F(RoadsideTest, BarrierResetClearsItsAnimator) {
   actors::TollBarrier* barrier = nullptr;
   Make(4, [&](runtime::World& w) { barrier = Volume<actors::TollBarrier>(w, "Toll"); });
   Anim().SetBool("isOpen", true);

@@ -16,12 +16,15 @@ TEST_F(BriefingTest, LinesComeHalfASecondApartAndSomeLevelsTurnToRain) {
     std::string last;
   };
   const Case cases[] = {
-      {7, 3, true, "Drive throught the city.\nCollect as many coins as you can.\nComplete in 4 minutes."},
-      {8, 3, false, "Complete the route\nComplete in 4 minutes\nCollect the checkpoints in given time."},
+      {7, 3, true,
+       "Drive throught the city.\nCollect as many coins as you can.\nComplete in 4 minutes."},
+      {8, 3, false,
+       "Complete the route\nComplete in 4 minutes\nCollect the checkpoints in given time."},
       {10, 5, false,
        "Complete the route\nComplete in 4 minutes\nPick the passenger\nStop bus for tour\nDrop the "
        "passenger."},
-      {15, 4, true, "Complete the route\nComplete in 4 minutes\nRefill your fuel\nPick the Passenger."},
+      {15, 4, true,
+       "Complete the route\nComplete in 4 minutes\nRefill your fuel\nPick the Passenger."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -37,8 +40,8 @@ TEST_F(BriefingTest, LinesComeHalfASecondApartAndSomeLevelsTurnToRain) {
     EXPECT_TRUE(Shown("CLK"));
     EXPECT_EQ(host::SkyMaterial(), c.rain ? &rainSky : &simpleSky);
     EXPECT_EQ(Shown("RainFx"), c.rain);
-    EXPECT_EQ(M().lightColor->color, c.rain ? (host::Color{0, 0, 0, 1})
-                                            : (host::Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(M().lightColor->color,
+              c.rain ? (host::Color{0, 0, 0, 1}) : (host::Color{0.5f, 0.5f, 0.5f, 1}));
     TearDown();
     SetUp();
   }
@@ -119,12 +122,9 @@ TEST_F(BriefingTest, HudFollowsTheLevel) {
     std::string score;
     const char* extra;  // another item shown, or nullptr
   };
-  const Case cases[] = {{4, true, false, "", nullptr},
-                        {6, false, true, "0/1", nullptr},
-                        {8, false, true, "0/10", nullptr},
-                        {11, false, false, "", "LimitUI"},
-                        {17, false, false, "", "Transport2"},
-                        {9, false, false, "", nullptr}};
+  const Case cases[] = {{4, true, false, "", nullptr},        {6, false, true, "0/1", nullptr},
+                        {8, false, true, "0/10", nullptr},    {11, false, false, "", "LimitUI"},
+                        {17, false, false, "", "Transport2"}, {9, false, false, "", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     Play(c.level);

@@ -14,9 +14,8 @@ TEST_F(PaidHelpTest, EachLevelsHelpTakesItsPriceWithoutABalanceCheck) {
     const char* button;  // the help button that goes away
   };
   const Case cases[] = {
-      {4, 30, -70, "TollTaxBtn"},    {4, 500, 400, "TollTaxBtn"},
-      {13, 40, -60, "PaidFuelbutton"}, {13, 100, 0, "PaidFuelbutton"},
-      {16, 30, -20, "Pbutton"},      {16, 80, 30, "Pbutton"},
+      {4, 30, -70, "TollTaxBtn"},     {4, 500, 400, "TollTaxBtn"}, {13, 40, -60, "PaidFuelbutton"},
+      {13, 100, 0, "PaidFuelbutton"}, {16, 30, -20, "Pbutton"},    {16, 80, 30, "Pbutton"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.coins << " coins");

@@ -6,7 +6,6 @@ namespace {
 
 using RankTest = CareerWorld;
 
-
 std::vector<std::string> Lines(const std::vector<const runtime::AnalyticsEvent*>& events) {
   std::vector<std::string> out;
   for (const auto* e : events) out.push_back(e->Describe());
@@ -44,11 +43,10 @@ TEST_F(RankTest, CompletionAndFailureReportTheRankAfterTheUnlock) {
   prefs.SetInt(keys::Level_Unlock, 4);  // the completion has just unlocked the next level
   career::Rank::instance->CompAnalytics("1:05");
   career::Rank::instance->FailAnalytics();
-  EXPECT_EQ(Lines(Events()),
-            (std::vector<std::string>{Progression("Start", "R3"),
-                                      App("Career_Level_Complete", "R4"),
-                                      Progression("Complete", "R4"), Progression("Fail", "R4"),
-                                      App("Career_Level_Fail", "R4")}));
+  EXPECT_EQ(Lines(Events()), (std::vector<std::string>{
+                                 Progression("Start", "R3"), App("Career_Level_Complete", "R4"),
+                                 Progression("Complete", "R4"), Progression("Fail", "R4"),
+                                 App("Career_Level_Fail", "R4")}));
 }
 
 TEST_F(RankTest, AllLevelsCompletedKeepsThePreviousLabel) {
