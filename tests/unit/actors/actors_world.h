@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/game_state.h"
 
 #include <functional>
 #include <memory>
@@ -64,23 +65,7 @@ class ActorsTest : public ::testing::Test {
     services.reset();
   }
 
-  static void Forget() {
-    career::TriggerEnter::Instance = nullptr;
-    career::GamePlayManager::Instance = nullptr;
-    career::Rank::instance = nullptr;
-    menus::SoundHandler::ins = nullptr;
-    menus::GoToMainMenu::instance = nullptr;
-    services::AdmobManager::Instance = nullptr;
-    services::AdmobManager::ClearRewardedAdCompletedEvent();
-    actors::Timer::instance = nullptr;
-    actors::clock::_instance = nullptr;
-    actors::Fuel::Instance = nullptr;
-    actors::TollBarrier::Instance = nullptr;
-    actors::pickPassenegers::instance = nullptr;
-    actors::dropassengers::instance = nullptr;
-    actors::MiniMap::Instance = nullptr;
-    actors::MissionHandler::instance = nullptr;
-  }
+  static void Forget() { test_support::ForgetGameState(); }
 
   // Lays the level scene: the common cast, then what the test adds. `level` is the career
   // level the manager plays and the one saved as "Level_Number".

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
+#include "tests/support/game_state.h"
 
 #include <functional>
 #include <memory>
@@ -25,25 +27,7 @@ namespace ads_test {
 
 inline constexpr double kStep = 1.0 / 60.0;
 
-// Scenes made of build functions.
-class FunctionScenes : public runtime::SceneSource {
- public:
-  struct Entry {
-    std::string name;
-    std::function<void(runtime::World&)> build;
-  };
-  explicit FunctionScenes(std::vector<Entry> entries) : entries_(std::move(entries)) {}
-  int Count() const override { return static_cast<int>(entries_.size()); }
-  std::string NameAt(int position) const override {
-    return entries_[static_cast<std::size_t>(position)].name;
-  }
-  void Build(runtime::World& world, int position) override {
-    if (auto& b = entries_[static_cast<std::size_t>(position)].build) b(world);
-  }
-
- private:
-  std::vector<Entry> entries_;
-};
+using test_support::FunctionScenes;
 
 // Stand-ins for the main menu's controller and a level manager: only what the ad manager
 // touches, bound under the real classes' names.
@@ -174,10 +158,7 @@ class AdsWorld : public ::testing::Test {
  private:
   // Class-wide handles outlive a world; a new world must not see the last one's objects.
   static void ForgetClassWideState() {
-    services::AdmobManager::Instance = nullptr;
-    services::AdmobManager::ClearRewardedAdCompletedEvent();
-    services::InterstitialLow::Ins = nullptr;
-    services::FirebaseManager::Instance = nullptr;
+    test_support::ForgetGameState();
     MenuStandIn::instance = nullptr;
     LevelManagerStandIn::Instance = nullptr;
     ModeSelectionStandIn::ins = nullptr;

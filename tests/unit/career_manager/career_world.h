@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/game_state.h"
 
 #include <array>
 #include <functional>
@@ -95,14 +96,7 @@ class CareerWorld : public ::testing::Test {
   }
 
   // Class-wide instances outlive a world; every run starts without them.
-  static void Forget() {
-    career::GamePlayManager::Instance = nullptr;
-    career::Rank::instance = nullptr;
-    actors::Fuel::Instance = nullptr;
-    actors::TollBarrier::Instance = nullptr;
-    services::AdmobManager::Instance = nullptr;
-    services::AdmobManager::ClearRewardedAdCompletedEvent();
-  }
+  static void Forget() { test_support::ForgetGameState(); }
 
   // Plays career level `level` from the scene's load; `withRank` adds a rank tracker.
   void Play(int level, bool withRank = false) {

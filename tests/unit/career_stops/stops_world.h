@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/game_state.h"
 
 #include <memory>
 #include <string>
@@ -62,20 +63,7 @@ class StopsTest : public ::testing::Test {
     services.reset();
   }
 
-  static void Forget() {
-    career::TriggerEnter::Instance = nullptr;
-    career::GamePlayManager::Instance = nullptr;
-    career::Rank::instance = nullptr;
-    menus::SoundHandler::ins = nullptr;
-    menus::GoToMainMenu::instance = nullptr;
-    actors::Timer::instance = nullptr;
-    actors::clock::_instance = nullptr;
-    actors::Fuel::Instance = nullptr;
-    actors::TollBarrier::Instance = nullptr;
-    actors::pickPassenegers::instance = nullptr;
-    actors::MissionHandler::instance = nullptr;
-    services::AdmobManager::Instance = nullptr;
-  }
+  static void Forget() { test_support::ForgetGameState(); }
 
   // Lays the level; `level` is the career level the manager plays.
   void Make(int level) {

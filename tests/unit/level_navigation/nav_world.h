@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
+#include "tests/support/game_state.h"
 
 #include <functional>
 #include <memory>
@@ -39,26 +41,7 @@ inline constexpr int kMainMenu = 1;
 inline constexpr int kCareerScene = 2;
 
 // Scenes made of build functions, with a record of every scene that came up.
-class FunctionScenes : public runtime::SceneSource {
- public:
-  struct Entry {
-    std::string name;
-    std::function<void(runtime::World&)> build;
-  };
-  explicit FunctionScenes(std::vector<Entry> entries) : entries_(std::move(entries)) {}
-  int Count() const override { return static_cast<int>(entries_.size()); }
-  std::string NameAt(int position) const override {
-    return entries_[static_cast<std::size_t>(position)].name;
-  }
-  void Build(runtime::World& world, int position) override {
-    loaded.push_back(NameAt(position));
-    if (auto& b = entries_[static_cast<std::size_t>(position)].build) b(world);
-  }
-  std::vector<std::string> loaded;
-
- private:
-  std::vector<Entry> entries_;
-};
+using test_support::FunctionScenes;
 
 // The career level's objects that the controls switch.
 struct CareerLevel {
@@ -95,19 +78,7 @@ class NavWorld : public ::testing::Test {
   }
 
   // The single instances outlive a world; a fresh run starts without them.
-  static void ForgetClassWideState() {
-    services::AdmobManager::Instance = nullptr;
-    services::AdmobManager::ClearRewardedAdCompletedEvent();
-    services::InterstitialLow::Ins = nullptr;
-    services::FirebaseManager::Instance = nullptr;
-    career::GamePlayManager::Instance = nullptr;
-    actors::clock::_instance = nullptr;
-    actors::Timer::instance = nullptr;
-    menus::SoundHandler::ins = nullptr;
-    menus::GoToMainMenu::instance = nullptr;
-    menus::MainCanvas::Instance = nullptr;
-    menus::MainCanvas::ForgetPopupShown();
-  }
+  static void ForgetClassWideState() { test_support::ForgetGameState(); }
 
   // A world on fresh services that opens on `first`; each scene runs its build function.
   void Make(int first = kCareerScene, runtime::ServiceConfig config = {}) {

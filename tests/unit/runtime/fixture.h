@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
 
 #include <functional>
 #include <memory>
@@ -73,25 +74,7 @@ class Probe : public host::BehaviourOf<Probe> {
   std::function<void(Probe&, const std::string&)> hook;
 };
 
-// Scenes made of build functions.
-class FunctionScenes : public runtime::SceneSource {
- public:
-  struct Entry {
-    std::string name;
-    std::function<void(runtime::World&)> build;
-  };
-  explicit FunctionScenes(std::vector<Entry> entries) : entries_(std::move(entries)) {}
-  int Count() const override { return static_cast<int>(entries_.size()); }
-  std::string NameAt(int position) const override {
-    return entries_[static_cast<std::size_t>(position)].name;
-  }
-  void Build(runtime::World& world, int position) override {
-    if (auto& b = entries_[static_cast<std::size_t>(position)].build) b(world);
-  }
-
- private:
-  std::vector<Entry> entries_;
-};
+using test_support::FunctionScenes;
 
 class WorldTest : public ::testing::Test {
  protected:

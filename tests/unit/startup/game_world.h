@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
+#include "tests/support/game_state.h"
 
 #include <functional>
 #include <memory>
@@ -24,25 +26,7 @@
 
 namespace game_test {
 
-// Scenes made of build functions.
-class FunctionScenes : public runtime::SceneSource {
- public:
-  struct Entry {
-    std::string name;
-    std::function<void(runtime::World&)> build;
-  };
-  explicit FunctionScenes(std::vector<Entry> entries) : entries_(std::move(entries)) {}
-  int Count() const override { return static_cast<int>(entries_.size()); }
-  std::string NameAt(int position) const override {
-    return entries_[static_cast<std::size_t>(position)].name;
-  }
-  void Build(runtime::World& world, int position) override {
-    if (auto& b = entries_[static_cast<std::size_t>(position)].build) b(world);
-  }
-
- private:
-  std::vector<Entry> entries_;
-};
+using test_support::FunctionScenes;
 
 class GameWorldTest : public ::testing::Test {
  protected:
@@ -55,12 +39,7 @@ class GameWorldTest : public ::testing::Test {
   }
 
   // The single instances outlive a world; a fresh run starts without them.
-  static void ForgetClassWideState() {
-    services::AdmobManager::Instance = nullptr;
-    services::AdmobManager::ClearRewardedAdCompletedEvent();
-    services::InterstitialLow::Ins = nullptr;
-    services::FirebaseManager::Instance = nullptr;
-  }
+  static void ForgetClassWideState() { test_support::ForgetGameState(); }
 
   // A world on fresh services; the scene at position 0 is loaded at once.
   void Make(std::vector<FunctionScenes::Entry> scenes, runtime::ServiceConfig config = {}) {
