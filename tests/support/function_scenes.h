@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/components.h"
 #include "runtime/world.h"
 
 namespace test_support {
@@ -31,6 +33,21 @@ class FunctionScenes : public runtime::SceneSource {
 
  private:
   std::vector<Entry> entries_;
+};
+
+// The career scene alone, laid out by one function.
+inline std::unique_ptr<FunctionScenes> CareerScene(std::function<void(runtime::World&)> build) {
+  return std::make_unique<FunctionScenes>(
+      std::vector<FunctionScenes::Entry>{{"New City1", std::move(build)}});
+}
+
+// Names of every clip played, in order.
+class ClipLog : public runtime::WorldObserver {
+ public:
+  void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override {
+    played.push_back(clip.name);
+  }
+  std::vector<std::string> played;
 };
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
 #include "tests/support/game_state.h"
 
 #include <functional>
@@ -34,24 +35,7 @@
 
 namespace actors_test {
 
-class ClipLog : public runtime::WorldObserver {
- public:
-  void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override {
-    played.push_back(clip.name);
-  }
-  std::vector<std::string> played;
-};
-
-class OneScene : public runtime::SceneSource {
- public:
-  explicit OneScene(std::function<void(runtime::World&)> build) : build_(std::move(build)) {}
-  int Count() const override { return 1; }
-  std::string NameAt(int) const override { return "New City1"; }
-  void Build(runtime::World& world, int) override { build_(world); }
-
- private:
-  std::function<void(runtime::World&)> build_;
-};
+using test_support::ClipLog;
 
 class ActorsTest : public ::testing::Test {
  protected:
@@ -74,7 +58,7 @@ class ActorsTest : public ::testing::Test {
     services = std::make_unique<runtime::Services>(runtime::ServiceConfig{});
     runtime::Services::current = services.get();
     world = std::make_unique<runtime::World>(
-        runtime::WorldConfig{}, std::make_unique<OneScene>([this, level, extra](runtime::World& w) {
+        runtime::WorldConfig{}, test_support::CareerScene([this, level, extra](runtime::World& w) {
           Lay(w, level);
           if (extra) extra(w);
         }),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
 #include "tests/support/game_state.h"
 
 #include <memory>
@@ -33,25 +34,7 @@
 
 namespace career_stops_test {
 
-// Names of every clip played, in order.
-class ClipLog : public runtime::WorldObserver {
- public:
-  void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override {
-    played.push_back(clip.name);
-  }
-  std::vector<std::string> played;
-};
-
-class SceneSourceOf : public runtime::SceneSource {
- public:
-  explicit SceneSourceOf(std::function<void(runtime::World&)> build) : build_(std::move(build)) {}
-  int Count() const override { return 1; }
-  std::string NameAt(int) const override { return "New City1"; }
-  void Build(runtime::World& world, int) override { build_(world); }
-
- private:
-  std::function<void(runtime::World&)> build_;
-};
+using test_support::ClipLog;
 
 class StopsTest : public ::testing::Test {
  protected:
@@ -71,8 +54,7 @@ class StopsTest : public ::testing::Test {
     runtime::Services::current = services.get();
     world = std::make_unique<runtime::World>(
         runtime::WorldConfig{},
-        std::make_unique<SceneSourceOf>([this, level](runtime::World& w) { Lay(w, level); }),
-        prefs);
+        test_support::CareerScene([this, level](runtime::World& w) { Lay(w, level); }), prefs);
     world->logSink = nullptr;
     world->SetObserver(&clips);
     runtime::Services* s = services.get();
