@@ -475,7 +475,7 @@ def level_map(lv, d):
     m.point(points, "Start", sx, sz, syaw)
     if "stop" in d:
         x, z, yaw = d["stop"]["pose"]
-        m.point(points, "Bus Stop", x, z, yaw)
+        m.point(points, "Stop Pose", x, z, yaw)
     m.polyline(m.layer("route"), "Route", "Route", d["route"])
     return m.doc()
 
@@ -761,7 +761,7 @@ def canvas():
                "#34495e"),
         button("HomeButton", rect(750, 14, 120, 54), "Home", [nav("MainMenu")], "#34495e"),
         button("Engine", rect(1000, 430, 160, 64), "Start Engine",
-               [gm("startTimer"), gm("StartGamePlay"), gm("Music")], "#c0392b", 24),
+               [gm("startTimer"), gm("StartGamePlay"), gm("UIcontroller"), gm("Music")], "#c0392b", 24),
         button("SkipCutScene", rect(560, 640, 160, 60), "Skip", [gm("skipCutScene")],
                "#7f8c8d"),
         image("Objective", rect(20, 230, 380, 230), "#102040cc", [

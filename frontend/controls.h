@@ -1,0 +1,71 @@
+// The player's hands: the keyboard and the mouse turned into the bus's throttle, brake and
+// steering, through whichever on-screen controller the game has chosen (touch buttons, tilt,
+// steering wheel), and the key scripts that play a player's presses at given frames.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/vehicle.h"
+
+namespace frontend {
+
+// What the driving keys and the mouse are doing now.
+struct HandsState {
+  bool up = false, down = false, left = false, right = false, handbrake = false;
+  // The pointer across the window, 0 (left edge) to 1 (right edge); below 0: not in the window.
+  float pointerX = -1;
+  // The left button is held (dragging the steering wheel), and how far the pointer moved
+  // across since the last frame, as a share of the window's width.
+  bool dragging = false;
+  float dragDx = 0;
+};
+
+struct DriveInput {
+  float throttle = 0, brake = 0, steer = 0;
+  bool handbrake = false;
+  friend bool operator==(const DriveInput&, const DriveInput&) = default;
+};
+
+class DriveControls {
+ public:
+  // How fast the steering follows the buttons, and how fast the wheel turns and returns, in
+  // full turns (-1..1) per second.
+  static constexpr float kButtonSteerRate = 3;
+  static constexpr float kWheelKeyRate = 1.5f;
+  static constexpr float kWheelReturnRate = 2;
+  // Below this speed the brake pedal backs up.
+  static constexpr float kReverseBelowKmh = 1;
+  // Tilt: the middle of the window is level; this share of it around the middle steers nothing.
+  static constexpr float kTiltDeadZone = 0.05f;
+
+  // The inputs for one frame of `dt` real seconds.
+  DriveInput Update(host::ControllerType type, const HandsState& hands, double dt,
+                    float speedKmh);
+  float steer() const { return steer_; }
+  void Reset() { steer_ = 0; }
+
+ private:
+  float steer_ = 0;
+};
+
+// A scripted press: at the start of frame `frame` (counted from 0), a key goes down or up, is
+// tapped (down, and up one frame later), or the mouse clicks at a point of the 1280 x 720
+// reference canvas.
+struct ScriptEvent {
+  enum class Kind { Down, Up, Tap, Click };
+  long frame = 0;
+  Kind kind = Kind::Down;
+  SDL_Keycode key = SDLK_UNKNOWN;
+  float x = 0, y = 0;
+};
+
+// Reads a key script: one event per line, `FRAME down|up|tap KEY` or `FRAME click X Y`, key
+// names as SDL spells them ("Up", "W", "Escape", "F12", "1"), `#` starts a comment. Returns
+// false with the line and what is wrong in `error`.
+bool ParseKeyScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error);
+
+}  // namespace frontend

@@ -1,0 +1,432 @@
+#include "frontend/front_end.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "autoplay/press.h"
+#include "career/game_play_manager.h"
+#include "foundation/prefs_keys.h"
+#include "host/vehicle.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr Rgba kCaptionBack = RgbaOf(0x000000, 170);
+constexpr Rgba kCaptionText = RgbaOf(0xfff4c2);
+constexpr Rgba kAdvertBack = RgbaOf(0x14181f);
+constexpr Rgba kAdvertText = RgbaOf(0xffffff);
+constexpr Rgba kBannerBack = RgbaOf(0xf4f4f4);
+constexpr Rgba kBannerText = RgbaOf(0x333333);
+
+bool IsRewarded(runtime::AdSlot slot) {
+  return slot == runtime::AdSlot::Rewarded || slot == runtime::AdSlot::RewardedInterstitial;
+}
+
+// The on-screen driving controls of the level are shown (a level without them drives freely).
+bool ControlsShown() {
+  if (career::GamePlayManager* m = career::GamePlayManager::Instance.get())
+    if (host::GameObject* c = m->controllers.get()) return c->activeInHierarchy();
+  return true;
+}
+
+bool BindsOperation(const host::Button& b, std::string_view op) {
+  return std::any_of(b.onClick.begin(), b.onClick.end(),
+                     [&](const host::OperationBinding& o) { return o.operation == op; });
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOptions options,
+                                           std::string& error) {
+  std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(options)));
+  f->window_ = SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, f->options_.width, f->options_.height,
+                                SDL_WINDOW_RESIZABLE);
+  if (!f->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  f->renderer_ = SDL_CreateRenderer(f->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!f->renderer_) {
+    error = std::string("cannot start the software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  f->painter_ = Painter::Create(f->renderer_, error);
+  if (!f->painter_) return nullptr;
+  engine.world().SetObserver(f.get());
+  f->worldView_.selectedBus = engine.prefs().GetInt(keys::SelectedBus, 0);
+  return f;
+}
+
+FrontEnd::~FrontEnd() {
+  if (engine_.world().observer() == this) engine_.world().SetObserver(nullptr);
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void FrontEnd::SetScript(std::vector<ScriptEvent> events) {
+  script_ = std::move(events);
+  scriptNext_ = 0;
+}
+
+void FrontEnd::OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) {
+  if (clip.name.empty()) return;
+  Caption& c = captions_[nextCaption_];
+  nextCaption_ = (nextCaption_ + 1) % captions_.size();
+  c.text.assign(clip.name);
+  c.until = time_ + std::clamp(clip.length, kCaptionMin, kCaptionMax);
+}
+
+void FrontEnd::OnSceneLoaded(int, const std::string&) {
+  worldView_.selectedBus = engine_.prefs().GetInt(keys::SelectedBus, 0);
+  controls_.Reset();
+  driving_ = false;
+}
+
+// ------------------------------------------------------------------------------------ input
+
+void FrontEnd::RunScript() {
+  for (SDL_Keycode key : tapsToRelease_) KeyUp(key);
+  tapsToRelease_.clear();
+  while (scriptNext_ < script_.size() && script_[scriptNext_].frame <= frame_) {
+    const ScriptEvent& e = script_[scriptNext_++];
+    switch (e.kind) {
+      case ScriptEvent::Kind::Down:
+        KeyDown(e.key, false);
+        break;
+      case ScriptEvent::Kind::Up:
+        KeyUp(e.key);
+        break;
+      case ScriptEvent::Kind::Tap:
+        KeyDown(e.key, false);
+        tapsToRelease_.push_back(e.key);
+        break;
+      case ScriptEvent::Kind::Click: {
+        float x = canvas_.x + e.x * canvas_.scale, y = canvas_.y + e.y * canvas_.scale;
+        Click(x, y);
+        break;
+      }
+    }
+  }
+}
+
+void FrontEnd::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(e.key.keysym.sym, e.key.repeat != 0);
+      break;
+    case SDL_KEYUP:
+      KeyUp(e.key.keysym.sym);
+      break;
+    case SDL_MOUSEMOTION: {
+      int w = 1, h = 1;
+      SDL_GetWindowSize(window_, &w, &h);
+      hands_.pointerX = static_cast<float>(e.motion.x) / static_cast<float>(std::max(1, w));
+      interface_.pointerX = static_cast<float>(e.motion.x);
+      interface_.pointerY = static_cast<float>(e.motion.y);
+      if (hands_.dragging)
+        hands_.dragDx += static_cast<float>(e.motion.xrel) / static_cast<float>(std::max(1, w));
+      if (dragSlider_) SlideTo(engine_.world(), *dragSlider_, dragSliderBox_, static_cast<float>(e.motion.x));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) hands_.pointerX = -1;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        Click(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        hands_.dragging = false;
+        dragSlider_ = nullptr;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
+  switch (key) {
+    case SDLK_UP:
+    case SDLK_w:
+      hands_.up = true;
+      return;
+    case SDLK_DOWN:
+    case SDLK_s:
+      hands_.down = true;
+      return;
+    case SDLK_LEFT:
+    case SDLK_a:
+      hands_.left = true;
+      return;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      hands_.right = true;
+      return;
+    case SDLK_SPACE:
+      hands_.handbrake = true;
+      return;
+    default:
+      break;
+  }
+  if (repeat) return;
+  if (key == SDLK_F12) {
+    f12_ = true;
+    return;
+  }
+  if (advert_) {
+    // The advert covers the game: only its own close answers.
+    if (key == SDLK_ESCAPE || key == SDLK_x) engine_.services().ads().Close();
+    return;
+  }
+  if (key == SDLK_ESCAPE) {
+    PressPause();
+    return;
+  }
+  if (const ButtonSpot* spot = interface_.ButtonForKey(key)) Press(*spot->button);
+}
+
+void FrontEnd::KeyUp(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP:
+    case SDLK_w:
+      hands_.up = false;
+      break;
+    case SDLK_DOWN:
+    case SDLK_s:
+      hands_.down = false;
+      break;
+    case SDLK_LEFT:
+    case SDLK_a:
+      hands_.left = false;
+      break;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      hands_.right = false;
+      break;
+    case SDLK_SPACE:
+      hands_.handbrake = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void FrontEnd::Click(float x, float y) {
+  interface_.pointerX = x;
+  interface_.pointerY = y;
+  if (advert_) {
+    if (advertClose_.Contains(x, y)) engine_.services().ads().Close();
+    return;
+  }
+  if (const ButtonSpot* spot = interface_.ButtonAt(x, y)) {
+    Press(*spot->button);
+    return;
+  }
+  if (const SliderSpot* s = interface_.SliderAt(x, y)) {
+    dragSlider_ = s->slider;
+    dragSliderBox_ = s->box;
+    SlideTo(engine_.world(), *s->slider, s->box, x);
+    return;
+  }
+  // Anywhere else the finger takes the steering wheel.
+  hands_.dragging = true;
+}
+
+void FrontEnd::Press(host::Button& button) { autoplay::PressButton(engine_.world(), button); }
+
+// Escape: the scene's own pause control, or its resume control while paused.
+bool FrontEnd::PressPause() {
+  for (std::string_view op : {"resume", "pause", "stop"})
+    for (const ButtonSpot& s : interface_.buttons())
+      if (s.button && BindsOperation(*s.button, op)) {
+        Press(*s.button);
+        return true;
+      }
+  return false;
+}
+
+void FrontEnd::ApplyDriving(double dt) {
+  runtime::World& world = engine_.world();
+  host::VehicleController* bus = world.activeVehicle();
+  if (!bus)
+    for (const auto& v : world.vehicles())
+      if (v && v->gameObject().activeInHierarchy()) {
+        bus = v.get();
+        break;
+      }
+  if (!bus || !world.mobileController || !ControlsShown()) {
+    // The controls went away under the player's hands: the pedals and the wheel are let go.
+    if (driving_ && bus) {
+      bus->throttle = bus->brake = bus->steer = 0;
+      bus->handbrake = false;
+    }
+    driving_ = false;
+    controls_.Reset();
+    lastInput_ = {};
+    return;
+  }
+  lastInput_ = controls_.Update(world.controllerType, hands_, dt, bus->speedKmh());
+  bus->throttle = lastInput_.throttle;
+  bus->brake = lastInput_.brake;
+  bus->steer = lastInput_.steer;
+  bus->handbrake = lastInput_.handbrake;
+  driving_ = true;
+}
+
+// ---------------------------------------------------------------------------------- adverts
+
+void FrontEnd::AdvanceAdvert(double dt) {
+  runtime::AdNetworkSim& ads = engine_.services().ads();
+  std::optional<runtime::AdSlot> up = ads.fullScreenOnScreen();
+  if (up != advert_) {
+    advert_ = up;
+    advertTime_ = 0;
+    rewarded_ = false;
+  } else if (advert_) {
+    advertTime_ += dt;
+  }
+  if (advert_ && IsRewarded(*advert_) && !rewarded_ && advertTime_ >= kRewardedSeconds) {
+    rewarded_ = true;
+    ads.Reward();
+  }
+  bool banner = ads.record(runtime::AdSlot::Banner).visible;
+  bool rect = ads.record(runtime::AdSlot::Rect).visible;
+  if (banner != bannerShown_ || rect != rectShown_) {
+    bannerShown_ = banner;
+    rectShown_ = rect;
+    banners_ = ads.banners();
+  }
+}
+
+void FrontEnd::DrawAdverts() {
+  const float w = static_cast<float>(painter_->width()), h = static_cast<float>(painter_->height());
+  // Banner views in density-independent pixels of a landscape phone as wide as the window.
+  const float dp = w / 732.0f;
+  for (const runtime::BannerState& b : banners_) {
+    if (!b.visible) continue;
+    float bw = (b.size.width > 0 ? static_cast<float>(b.size.width) * dp : w);
+    float bh = static_cast<float>(b.size.height > 0 ? b.size.height : 50) * dp;
+    float x = (w - bw) / 2, y = 0;
+    switch (b.position) {
+      case host::AdPosition::Top: break;
+      case host::AdPosition::Bottom: y = h - bh; break;
+      case host::AdPosition::TopLeft: x = 0; break;
+      case host::AdPosition::TopRight: x = w - bw; break;
+      case host::AdPosition::BottomLeft: x = 0; y = h - bh; break;
+      case host::AdPosition::BottomRight: x = w - bw; y = h - bh; break;
+      case host::AdPosition::Center: y = (h - bh) / 2; break;
+    }
+    std::string_view label = b.slot == runtime::AdSlot::Rect ? "rect advert" : "banner advert";
+    list_.FillBox({x, y, bw, bh}, kBannerBack, label);
+    list_.OutlineBox({x, y, bw, bh}, RgbaOf(0x999999), 1, label);
+    list_.AddText({x, y, bw, bh}, b.slot == runtime::AdSlot::Rect ? "Advert (rectangle)" : "Advert",
+                  16, kBannerText, TextAlign::Centre, label);
+  }
+  if (!advert_) return;
+  list_.FillBox({0, 0, w, h}, kAdvertBack, "full-screen advert");
+  list_.AddText({0, h * 0.3f, w, 60}, IsRewarded(*advert_) ? "Rewarded video" : "Advert", 44,
+                kAdvertText, TextAlign::Centre, "full-screen advert");
+  std::string_view line;
+  int left = static_cast<int>(std::ceil(kRewardedSeconds - advertTime_));
+  if (!IsRewarded(*advert_))
+    line = "Close it to go back to the game";
+  else if (rewarded_)
+    line = "Reward earned: close it to go back to the game";
+  else {
+    static constexpr std::array<std::string_view, 6> kLeft{
+        "Reward in 0 s", "Reward in 1 s", "Reward in 2 s", "Reward in 3 s", "Reward in 4 s",
+        "Reward in 5 s"};
+    line = kLeft[static_cast<std::size_t>(std::clamp(left, 0, 5))];
+  }
+  list_.AddText({0, h * 0.3f + 70, w, 30}, line, 22, kAdvertText, TextAlign::Centre,
+                "advert countdown");
+  advertClose_ = {w - 170, 20, 150, 44};
+  list_.OutlineBox(advertClose_, kAdvertText, 2, "advert close");
+  list_.AddText(advertClose_, "Close  [Esc]", 18, kAdvertText, TextAlign::Centre, "advert close");
+}
+
+// ---------------------------------------------------------------------------------- picture
+
+void FrontEnd::DrawCaptions() {
+  const float w = static_cast<float>(painter_->width()), h = static_cast<float>(painter_->height());
+  float y = h - 120;
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
+    // Newest at the bottom.
+    const Caption& c = captions_[(nextCaption_ + captions_.size() - 1 - i) % captions_.size()];
+    if (c.until <= time_ || c.text.empty()) continue;
+    Box b{w * 0.25f, y, w * 0.5f, 30};
+    list_.FillBox(b, kCaptionBack, "caption");
+    list_.AddText(b, c.text, 20, kCaptionText, TextAlign::Centre, "caption");
+    y -= 34;
+  }
+}
+
+void FrontEnd::BuildPicture() {
+  int w = options_.width, h = options_.height;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  canvas_ = CanvasFrame::Fit(static_cast<float>(w), static_cast<float>(h));
+  list_.Clear();
+  worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, list_);
+  interface_.Draw(engine_.world(), canvas_, list_);
+  DrawCaptions();
+  DrawAdverts();
+}
+
+void FrontEnd::TakeScreenshot(const std::filesystem::path& file) {
+  screenshotSaved_ = painter_->SaveScreenshot(file, screenshotError_);
+}
+
+void FrontEnd::Frame(double realStep) {
+  RunScript();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  ApplyDriving(realStep);
+  // A full-screen advert stands the game still, as a phone pauses the app behind it.
+  if (!engine_.services().ads().fullScreenOnScreen()) engine_.Frame(realStep);
+  AdvanceAdvert(realStep);
+  hands_.dragDx = 0;
+  if (engine_.world().quitRequested) quit_ = true;
+  time_ += realStep;
+
+  BuildPicture();
+  painter_->Draw(list_, realStep);
+  if (screenshotFile_) {
+    TakeScreenshot(*screenshotFile_);
+    screenshotFile_.reset();
+  }
+  if (f12_) {
+    f12_ = false;
+    auto file = options_.screenshotDir / ("busgame-" + std::to_string(frame_) + ".png");
+    TakeScreenshot(file);
+    if (screenshotSaved_) engine_.world().Log("screenshot saved: " + file.string(), true);
+  }
+  painter_->Present();
+  ++frame_;
+}
+
+int FrontEnd::Run() {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  while (!quit_) {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    double elapsed = static_cast<double>(now - last) / frequency;
+    if (elapsed < kFrameStep) {
+      SDL_Delay(static_cast<std::uint32_t>((kFrameStep - elapsed) * 1000));
+      continue;
+    }
+    last = now;
+    // A long stall (the window dragged, the machine asleep) counts as a few frames at most.
+    Frame(std::min(elapsed, 0.1));
+  }
+  return 0;
+}
+
+}  // namespace frontend

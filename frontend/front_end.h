@@ -1,0 +1,138 @@
+// The window game: a window on SDL showing the top-down view of the active scene and its
+// interface, the keyboard and mouse as the player's hands, the simulated adverts as the phone
+// would show them, and the game's frames at 60 per second on the same runtime, content and save
+// store as every other front end.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/controls.h"
+#include "frontend/draw_list.h"
+#include "frontend/interface_view.h"
+#include "frontend/painter.h"
+#include "frontend/world_view.h"
+#include "runtime/engine.h"
+#include "runtime/world.h"
+
+namespace frontend {
+
+struct FrontEndOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "City Bus";
+  // Where F12 puts its screenshots.
+  std::filesystem::path screenshotDir = ".";
+};
+
+class FrontEnd final : public runtime::WorldObserver {
+ public:
+  // How long a rewarded advert plays before it earns its reward, in real seconds.
+  static constexpr double kRewardedSeconds = 5;
+  // How long a played clip stays as a caption at least and at most.
+  static constexpr double kCaptionMin = 2.5, kCaptionMax = 6;
+  static constexpr double kFrameStep = 1.0 / 60.0;
+
+  // Opens the window (SDL's video must be up). On failure returns nullptr and says why.
+  static std::unique_ptr<FrontEnd> Create(runtime::Engine& engine, FrontEndOptions options,
+                                          std::string& error);
+  ~FrontEnd() override;
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+
+  // One frame of `realStep` seconds: the scripted and the real input, the game's frame (held
+  // while a full-screen advert is up), the picture.
+  void Frame(double realStep);
+  // Plays in real time until the window is closed or the game quits; returns the exit code.
+  int Run();
+  void HandleEvent(const SDL_Event& e);
+  // Presses the scripted keys and clicks at their frames.
+  void SetScript(std::vector<ScriptEvent> events);
+  // The picture of the next frame goes to this file once drawn.
+  void RequestScreenshot(std::filesystem::path file) { screenshotFile_ = std::move(file); }
+  const std::string& screenshotError() const { return screenshotError_; }
+  bool screenshotSaved() const { return screenshotSaved_; }
+
+  bool quit() const { return quit_; }
+  long frames() const { return frame_; }
+  const DrawList& drawList() const { return list_; }
+  const WorldView& worldView() const { return worldView_; }
+  const InterfaceView& interfaceView() const { return interface_; }
+  const DriveInput& lastInput() const { return lastInput_; }
+  CanvasFrame canvasFrame() const { return canvas_; }
+  runtime::Engine& engine() { return engine_; }
+
+  // runtime::WorldObserver
+  void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override;
+  void OnSceneLoaded(int position, const std::string& name) override;
+
+ private:
+  FrontEnd(runtime::Engine& engine, FrontEndOptions options)
+      : engine_(engine), options_(std::move(options)) {}
+  void RunScript();
+  void KeyDown(SDL_Keycode key, bool repeat);
+  void KeyUp(SDL_Keycode key);
+  void Click(float x, float y);
+  bool PressPause();
+  void Press(host::Button& button);
+  void ApplyDriving(double dt);
+  void AdvanceAdvert(double dt);
+  void BuildPicture();
+  void DrawCaptions();
+  void DrawAdverts();
+  void TakeScreenshot(const std::filesystem::path& file);
+
+  runtime::Engine& engine_;
+  FrontEndOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+
+  DrawList list_;
+  WorldView worldView_;
+  InterfaceView interface_;
+  CanvasFrame canvas_;
+  DriveControls controls_;
+  HandsState hands_;
+  DriveInput lastInput_;
+  bool driving_ = false;
+  host::Ref<host::Slider> dragSlider_;
+  Box dragSliderBox_;
+
+  std::vector<ScriptEvent> script_;
+  std::size_t scriptNext_ = 0;
+  std::vector<SDL_Keycode> tapsToRelease_;
+
+  struct Caption {
+    std::string text;
+    double until = 0;
+  };
+  std::array<Caption, 4> captions_;
+  std::size_t nextCaption_ = 0;
+
+  // The full-screen advert on screen and how long it has been up (real seconds).
+  std::optional<runtime::AdSlot> advert_;
+  double advertTime_ = 0;
+  bool rewarded_ = false;
+  Box advertClose_;
+  std::string advertText_;
+  // The banner views on screen, read again when what is up changes.
+  std::vector<runtime::BannerState> banners_;
+  bool bannerShown_ = false, rectShown_ = false;
+
+  std::optional<std::filesystem::path> screenshotFile_;
+  bool f12_ = false;
+  std::string screenshotError_;
+  bool screenshotSaved_ = false;
+  double time_ = 0;
+  long frame_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace frontend

@@ -1,0 +1,181 @@
+#include "frontend/interface_view.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/behaviour.h"
+#include "runtime/guard.h"
+
+namespace frontend {
+
+namespace {
+
+// Number keys first, then letters away from the driving keys (W, A, S, D) and the pause key.
+constexpr std::array<SDL_Keycode, 30> kKeys{
+    SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5, SDLK_6, SDLK_7, SDLK_8, SDLK_9, SDLK_0,
+    SDLK_q, SDLK_e, SDLK_r, SDLK_t, SDLK_y, SDLK_u, SDLK_i, SDLK_o, SDLK_p, SDLK_f,
+    SDLK_g, SDLK_h, SDLK_j, SDLK_k, SDLK_l, SDLK_z, SDLK_x, SDLK_c, SDLK_v, SDLK_b};
+constexpr std::array<std::string_view, 30> kKeyNames{
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Q", "E", "R", "T", "Y",
+    "U", "I", "O", "P", "F", "G", "H", "J", "K", "L", "Z", "X", "C", "V", "B"};
+
+constexpr Rgba kButtonEdge = RgbaOf(0xffffff, 200);
+constexpr Rgba kButtonHover = RgbaOf(0xffe066);
+constexpr Rgba kButtonOff = RgbaOf(0x808080, 160);
+constexpr Rgba kKeyBadge = RgbaOf(0x111111, 220);
+constexpr Rgba kKeyText = RgbaOf(0xffe066);
+constexpr Rgba kSpriteText = RgbaOf(0xffffff, 110);
+constexpr Rgba kTrack = RgbaOf(0x000000, 120);
+constexpr Rgba kSliderFill = RgbaOf(0x4aa3f0);
+
+void CallBindings(runtime::World& world, const std::vector<host::OperationBinding>& bindings) {
+  for (const host::OperationBinding& b : bindings) {
+    host::GameObject* target = world.Resolve(b.target);
+    if (!target) continue;
+    for (const auto& c : target->components())
+      if (auto* behaviour = dynamic_cast<host::Behaviour*>(c.get()))
+        if (behaviour->Class().name == b.component) {
+          behaviour->CallOperation(b.operation, b.arg);
+          break;
+        }
+  }
+}
+
+}  // namespace
+
+CanvasFrame CanvasFrame::Fit(float windowWidth, float windowHeight) {
+  CanvasFrame f;
+  f.scale = std::min(windowWidth / kReferenceWidth, windowHeight / kReferenceHeight);
+  f.x = (windowWidth - kReferenceWidth * f.scale) / 2;
+  f.y = (windowHeight - kReferenceHeight * f.scale) / 2;
+  return f;
+}
+
+SDL_Keycode ButtonKey(std::size_t index) {
+  return index < kKeys.size() ? kKeys[index] : SDLK_UNKNOWN;
+}
+
+std::string_view ButtonKeyName(std::size_t index) {
+  return index < kKeyNames.size() ? kKeyNames[index] : std::string_view{};
+}
+
+void InterfaceView::CollectCanvases(host::GameObject& o) {
+  if (!o.activeInHierarchy()) return;
+  if (o.GetComponent<host::Canvas>()) canvases_.push_back(&o);
+  for (host::GameObject* child : o.children()) CollectCanvases(*child);
+}
+
+void InterfaceView::DrawImage(const host::Image& image, DrawList& out) {
+  if (!image.enabled) return;
+  Box b = frame_.ToWindow(image.rect);
+  const host::ObjectId id = image.gameObject().id();
+  if (image.type == host::ImageType::Filled) {
+    // A gauge: the empty part dimmed, the full part in the image's colour.
+    out.FillBox(b, RgbaOf(0x000000, 90), "gauge", id);
+    out.FillBox({b.x, b.y, b.w * image.fillAmount(), b.h}, ToRgba(image.color), "Image", id);
+    out.OutlineBox(b, RgbaOf(0xffffff, 120), 1, "gauge", id);
+  } else {
+    out.FillBox(b, ToRgba(image.color), "Image", id);
+  }
+  if (!image.sprite.empty())
+    out.AddText({b.x + 3, b.y + b.h - 14, b.w - 6, 12}, image.sprite.name, 11, kSpriteText,
+                TextAlign::Left, "sprite", id);
+}
+
+void InterfaceView::DrawText(const host::Text& text, DrawList& out) {
+  if (text.text().empty()) return;
+  Box b = frame_.ToWindow(text.rect);
+  out.AddText(b, text.text(), static_cast<float>(text.fontSize) * frame_.scale,
+              ToRgba(text.color), TextAlign::Centre, "Text", text.gameObject().id());
+}
+
+void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
+  Box b = frame_.ToWindow(button.rect);
+  const host::ObjectId id = button.gameObject().id();
+  if (!button.interactable) {
+    out.OutlineBox(b, kButtonOff, 1, "Button", id);
+    return;
+  }
+  const std::size_t index = buttons_.size();
+  buttons_.push_back({&button, b, ButtonKey(index)});
+  const bool hover = b.Contains(pointerX, pointerY);
+  out.OutlineBox(b, hover ? kButtonHover : kButtonEdge, hover ? 3.0f : 1.5f, "Button", id);
+  std::string_view key = ButtonKeyName(index);
+  if (key.empty()) return;
+  Box badge{b.x + b.w - 10, b.y - 10, 22, 20};
+  out.FillBox(badge, kKeyBadge, "key", id);
+  out.AddText(badge, key, 15, kKeyText, TextAlign::Centre, "key", id);
+}
+
+void InterfaceView::DrawSlider(host::Slider& slider, DrawList& out) {
+  Box b = frame_.ToWindow(slider.rect);
+  const host::ObjectId id = slider.gameObject().id();
+  float range = slider.maxValue - slider.minValue;
+  float t = range > 0 ? (slider.value() - slider.minValue) / range : 0;
+  out.FillBox(b, kTrack, "Slider", id);
+  out.FillBox({b.x, b.y, b.w * t, b.h}, kSliderFill, "Slider", id);
+  float knob = std::max(6.0f, b.h);
+  out.FillBox({b.x + b.w * t - knob / 4, b.y - 2, knob / 2, b.h + 4}, RgbaOf(0xffffff),
+              "Slider knob", id);
+  if (slider.interactable) sliders_.push_back({&slider, b});
+}
+
+void InterfaceView::DrawTree(host::GameObject& o, bool root, DrawList& out) {
+  if (!o.activeInHierarchy()) return;
+  // A canvas inside a canvas draws in its own turn.
+  if (!root && o.GetComponent<host::Canvas>()) return;
+  for (const auto& c : o.components())
+    if (auto* image = dynamic_cast<const host::Image*>(c.get())) DrawImage(*image, out);
+  for (const auto& c : o.components())
+    if (auto* slider = dynamic_cast<host::Slider*>(c.get())) DrawSlider(*slider, out);
+  for (const auto& c : o.components())
+    if (auto* text = dynamic_cast<const host::Text*>(c.get())) DrawText(*text, out);
+  for (const auto& c : o.components())
+    if (auto* button = dynamic_cast<host::Button*>(c.get())) DrawButton(*button, out);
+  for (host::GameObject* child : o.children()) DrawTree(*child, false, out);
+}
+
+void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out) {
+  frame_ = frame;
+  canvases_.clear();
+  buttons_.clear();
+  sliders_.clear();
+  for (host::GameObject* root : world.sceneRoots()) CollectCanvases(*root);
+  for (host::GameObject* root : world.keptRoots()) CollectCanvases(*root);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](host::GameObject* a, host::GameObject* b) {
+    return a->GetComponent<host::Canvas>()->sortOrder < b->GetComponent<host::Canvas>()->sortOrder;
+  });
+  for (host::GameObject* canvas : canvases_) DrawTree(*canvas, true, out);
+}
+
+const ButtonSpot* InterfaceView::ButtonAt(float x, float y) const {
+  for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it)
+    if (it->button && it->box.Contains(x, y)) return &*it;
+  return nullptr;
+}
+
+const ButtonSpot* InterfaceView::ButtonForKey(SDL_Keycode key) const {
+  if (key == SDLK_UNKNOWN) return nullptr;
+  for (const ButtonSpot& s : buttons_)
+    if (s.key == key && s.button) return &s;
+  return nullptr;
+}
+
+const SliderSpot* InterfaceView::SliderAt(float x, float y) const {
+  for (auto it = sliders_.rbegin(); it != sliders_.rend(); ++it)
+    if (it->slider && it->box.Contains(x, y)) return &*it;
+  return nullptr;
+}
+
+void SlideTo(runtime::World& world, host::Slider& slider, Box box, float x) {
+  float t = box.w > 0 ? std::clamp((x - box.x) / box.w, 0.0f, 1.0f) : 0;
+  float before = slider.value();
+  host::Ref<host::Slider> keep = &slider;
+  runtime::Guarded("a slider handler", [&] {
+    slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
+  });
+  if (!keep || slider.value() == before) return;
+  CallBindings(world, slider.onValueChangedBindings);
+}
+
+}  // namespace frontend

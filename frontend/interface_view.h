@@ -1,0 +1,80 @@
+// The interface, drawn generically from the scene's canvases: every active image (its colour,
+// its fill bar, its sprite's name), text, slider and button at the place the content gives it,
+// canvas by canvas in sort order and object by object in drawing order. New panels are content
+// only: nothing here knows one panel from another.
+//
+// Every button that can be pressed gets a key, shown beside it, and a place to click.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <string_view>
+#include <vector>
+
+#include "frontend/draw_list.h"
+#include "host/components.h"
+#include "runtime/world.h"
+
+namespace frontend {
+
+// The canvas's reference size: widget rectangles are in these units.
+inline constexpr float kReferenceWidth = 1280;
+inline constexpr float kReferenceHeight = 720;
+
+// Where the reference canvas lies in the window: scaled to fit, centred.
+struct CanvasFrame {
+  float scale = 1, x = 0, y = 0;
+  static CanvasFrame Fit(float windowWidth, float windowHeight);
+  Box ToWindow(host::Rect r) const { return {x + r.x * scale, y + r.y * scale, r.w * scale, r.h * scale}; }
+};
+
+// A button on screen: where it is and the key that presses it.
+struct ButtonSpot {
+  host::Ref<host::Button> button;
+  Box box;
+  SDL_Keycode key = SDLK_UNKNOWN;
+};
+
+struct SliderSpot {
+  host::Ref<host::Slider> slider;
+  Box box;
+};
+
+// The keys given to the buttons on screen, in drawing order (the driving keys are left out).
+SDL_Keycode ButtonKey(std::size_t index);
+std::string_view ButtonKeyName(std::size_t index);
+
+class InterfaceView {
+ public:
+  void Draw(runtime::World& world, CanvasFrame frame, DrawList& out);
+
+  // The buttons and sliders of the last Draw, in drawing order (the last one is on top).
+  const std::vector<ButtonSpot>& buttons() const { return buttons_; }
+  const std::vector<SliderSpot>& sliders() const { return sliders_; }
+  // The topmost button under a window point, or nullptr.
+  const ButtonSpot* ButtonAt(float x, float y) const;
+  const ButtonSpot* ButtonForKey(SDL_Keycode key) const;
+  const SliderSpot* SliderAt(float x, float y) const;
+
+  // The window point the pointer is over (for the hover highlight).
+  float pointerX = -1, pointerY = -1;
+
+ private:
+  void CollectCanvases(host::GameObject& o);
+  void DrawTree(host::GameObject& o, bool root, DrawList& out);
+  void DrawImage(const host::Image& image, DrawList& out);
+  void DrawText(const host::Text& text, DrawList& out);
+  void DrawButton(host::Button& button, DrawList& out);
+  void DrawSlider(host::Slider& slider, DrawList& out);
+
+  CanvasFrame frame_;
+  std::vector<host::GameObject*> canvases_;
+  std::vector<ButtonSpot> buttons_;
+  std::vector<SliderSpot> sliders_;
+};
+
+// Presses a slider at a window point as a finger would: the value under the point, its change
+// handlers and its bound operations.
+void SlideTo(runtime::World& world, host::Slider& slider, Box box, float x);
+
+}  // namespace frontend

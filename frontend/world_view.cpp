@@ -1,0 +1,285 @@
+#include "frontend/world_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "career/game_play_manager.h"
+#include "host/vehicle.h"
+
+namespace frontend {
+
+namespace {
+
+// Trigger volumes by tag: what the bus meets on its way.
+constexpr std::array<VolumeKind, 33> kVolumeKinds{{
+    {"PickCut", "bus stop", 0x2f9be0},
+    {"DropCut", "drop-off", 0x8e5be0},
+    {"Interaction", "talk", 0x5bc0c0},
+    {"fuel", "fuel", 0xf08c1a},
+    {"LevelComplete", "finish", 0x36d16a},
+    {"Coins", "coin", 0xf5d90a},
+    {"EnemyH", "hurdle", 0xe03b3b},
+    {"Camera", "speed camera", 0xe05bb5},
+    {"Checking", "checkpoint", 0x3b6fe0},
+    {"Click", "photo", 0xe0a3d8},
+    {"Hit", "accident", 0xc94040},
+    {"Stop", "stop line", 0xd0d0d0},
+    {"tour", "tour stop", 0x5be09b},
+    {"train", "crossing", 0xe0c35b},
+    {"TrackBox", "railway", 0xb58b4a},
+    {"Water", "wash", 0x4ad2f0},
+    {"Checkpointx", "checkpoint", 0x3b6fe0},
+    {"puncture", "puncture", 0xa0a0a0},
+    {"eTrainScene", "train", 0xe0c35b},
+    {"sTrainScene", "train", 0xe0c35b},
+    {"transport", "wrong way", 0xe03b3b},
+    {"Arriving", "announcement", 0x9fb7d0},
+    {"ParkLevelComplete", "parking bay", 0x36d16a},
+    {"FCoins", "coin", 0xf5d90a},
+    {"FpickNdrop", "bus stop", 0x2f9be0},
+    {"FDropCut", "drop-off", 0x8e5be0},
+    {"FBusStop2", "bus stop", 0x2f9be0},
+    {"FNdrop", "drop-off", 0x8e5be0},
+    {"FPickCut", "bus stop", 0x2f9be0},
+    {"FCheckpointz", "gate", 0x3b6fe0},
+    {"FCheckpointx", "checkpoint", 0x3b6fe0},
+    {"Traffic", "traffic", 0xd94f3d},
+    {"toll", "toll", 0xf06a1a},
+}};
+constexpr VolumeKind kPlainVolume{"", "trigger", 0x9a9a9a};
+
+constexpr std::array<std::uint32_t, 6> kGarage{0xf2c230, 0xd9412b, 0x2b7fd9, 0x2fae5a,
+                                                0xe8e8e8, 0x8a4fd1};
+constexpr std::array<std::string_view, 4> kStopScenes{"Pick-up scene", "Drop-off scene",
+                                                      "After-drop view", "Checkpoint scene"};
+
+constexpr Rgba kGround = RgbaOf(0x5d7a4a);
+constexpr Rgba kRoad = RgbaOf(0x4a4d52);
+constexpr Rgba kBuilding = RgbaOf(0xb9a88f);
+constexpr Rgba kCar = RgbaOf(0xd94f3d);
+constexpr Rgba kPerson = RgbaOf(0xf2d16b);
+constexpr Rgba kWindscreen = RgbaOf(0x1b2630);
+constexpr host::Vec3 kDefaultBusSize{2.6f, 3, 12};
+
+bool IsWhite(host::Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1; }
+
+Rgba ShapeColour(const host::Renderer& r) {
+  if (r.material) return ToRgba(r.material->color());
+  if (!IsWhite(r.color)) return ToRgba(r.color);
+  if (r.shape == "road") return kRoad;
+  if (r.shape == "person") return kPerson;
+  if (r.shape == "car") return kCar;
+  if (r.shape == "building") return kBuilding;
+  return ToRgba(r.color);
+}
+
+// The driving camera: the vehicle package's follow camera, else the career manager's.
+host::GameObject* DrivingCamera(runtime::World& world) {
+  if (host::GameObject* c = world.followCamera.get()) return c;
+  if (career::GamePlayManager* m = career::GamePlayManager::Instance.get())
+    return m->DriveCamera.get();
+  return nullptr;
+}
+
+bool IsUnder(const host::GameObject* o, const host::GameObject* ancestor) {
+  for (; o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+const VolumeKind& VolumeKindOf(std::string_view tag) {
+  for (const VolumeKind& k : kVolumeKinds)
+    if (k.tag == tag) return k;
+  return kPlainVolume;
+}
+
+Rgba GarageColour(int bus) {
+  if (bus < 0 || bus >= static_cast<int>(kGarage.size())) bus = 0;
+  return RgbaOf(kGarage[static_cast<std::size_t>(bus)]);
+}
+
+std::string_view StopSceneName(int childIndex) {
+  if (childIndex < 0 || childIndex >= static_cast<int>(kStopScenes.size())) return {};
+  return kStopScenes[static_cast<std::size_t>(childIndex)];
+}
+
+void WorldView::Collect(host::GameObject& o) {
+  if (!o.activeInHierarchy()) return;
+  const bool vehicle = o.GetComponent<host::VehicleController>() != nullptr;
+  if (vehicle) vehicles_.push_back(&o);
+  bool drawn = false;
+  for (const auto& c : o.components()) {
+    if (auto* r = dynamic_cast<const host::Renderer*>(c.get())) {
+      if (!r->enabled || vehicle) continue;
+      drawn = true;
+      if (r->shape == "road")
+        ground_.push_back(r);
+      else if (r->shape == "person")
+        people_.push_back(r);
+      else
+        blocks_.push_back(r);
+    } else if (auto* col = dynamic_cast<const host::Collider*>(c.get())) {
+      if (!col->enabled || vehicle) continue;
+      if (col->isTrigger)
+        volumes_.push_back(col);
+      else if (!drawn && !o.GetComponent<host::Renderer>())
+        solids_.push_back(col);
+    } else if (auto* cam = dynamic_cast<const host::Camera*>(c.get())) {
+      if (cam->enabled) cameras_.push_back(&o);
+    }
+  }
+  for (host::GameObject* child : o.children()) Collect(*child);
+}
+
+Point WorldView::ToScreen(host::Vec3 w) const {
+  return {viewport_.x + viewport_.w / 2 + (w.x - centre_.x) * zoom_,
+          viewport_.y + viewport_.h / 2 - (w.z - centre_.z) * zoom_};
+}
+
+bool WorldView::OnScreen(const std::array<Point, 4>& q) const {
+  float minX = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+  float maxX = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+  float minY = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+  float maxY = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+  return maxX >= viewport_.x && minX <= viewport_.x + viewport_.w && maxY >= viewport_.y &&
+         minY <= viewport_.y + viewport_.h;
+}
+
+std::array<Point, 4> WorldView::BoxCorners(const host::Transform& t, host::Vec3 c,
+                                           host::Vec3 size) const {
+  const float hx = size.x / 2, hz = size.z / 2;
+  return {ToScreen(t.TransformPoint({c.x - hx, c.y, c.z + hz})),
+          ToScreen(t.TransformPoint({c.x + hx, c.y, c.z + hz})),
+          ToScreen(t.TransformPoint({c.x + hx, c.y, c.z - hz})),
+          ToScreen(t.TransformPoint({c.x - hx, c.y, c.z - hz}))};
+}
+
+void WorldView::FrameView(runtime::World& world) {
+  host::GameObject* driving = DrivingCamera(world);
+  host::GameObject* bus = world.activeVehicle() ? &world.activeVehicle()->gameObject() : nullptr;
+  if (!bus && !vehicles_.empty()) bus = vehicles_.front();
+
+  // A stop scene: the driving camera is hidden and another camera shows the scene, the bus's
+  // own stop-scene cameras first.
+  host::GameObject* stop = nullptr;
+  if (driving && !driving->activeInHierarchy()) {
+    for (host::GameObject* cam : cameras_) {
+      if (cam->CompareTag("MainCamera") || IsUnder(cam, driving)) continue;
+      if (!stop || (bus && IsUnder(cam, bus) && !IsUnder(stop, bus))) stop = cam;
+    }
+  }
+
+  if (stop) {
+    stopCamera_ = stop->id();
+    zoom_ = kStopSceneZoom;
+    host::Vec3 ahead = stop->transform().forward();
+    ahead.y = 0;
+    centre_ = stop->transform().position() + ahead.Normalized() * 12.0f;
+    if (shownCaptionFor_ != stopCamera_) {
+      shownCaptionFor_ = stopCamera_;
+      std::string_view name;
+      if (bus && stop->parent() == bus) name = StopSceneName(stop->siblingIndex());
+      caption_ = name.empty() ? "Stop scene: " + stop->name() : std::string(name);
+    }
+    return;
+  }
+  stopCamera_ = {};
+  zoom_ = kDrivingZoom;
+  if (bus) {
+    centre_ = bus->transform().position();
+  } else if (host::GameObject* main = world.FindWithTag("MainCamera")) {
+    centre_ = main->transform().position();
+  } else {
+    centre_ = {};
+  }
+}
+
+void WorldView::DrawRenderer(const host::Renderer& r, DrawList& out) {
+  auto q = BoxCorners(r.transform(), {}, r.size);
+  if (!OnScreen(q)) return;
+  std::string_view label = r.shape == "road"     ? "road"
+                           : r.shape == "person" ? "person"
+                           : r.shape == "car"    ? "car"
+                                                 : "building";
+  if (r.shape == "person") {
+    // A person is small: at least a few pixels across whatever the zoom.
+    Point c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    float half = std::max(3.0f, std::fabs(q[0].x - q[2].x) / 2);
+    out.FillBox({c.x - half, c.y - half, 2 * half, 2 * half}, ShapeColour(r), label,
+                r.gameObject().id());
+    return;
+  }
+  out.FillQuad(q, ShapeColour(r), label, r.gameObject().id());
+}
+
+void WorldView::DrawSolid(const host::Collider& c, DrawList& out) {
+  auto q = BoxCorners(c.transform(), c.center, c.size);
+  if (!OnScreen(q)) return;
+  const bool traffic = c.gameObject().CompareTag("Traffic");
+  out.FillQuad(q, traffic ? kCar : kBuilding, traffic ? "car" : "building", c.gameObject().id());
+}
+
+void WorldView::DrawVolume(const host::Collider& c, DrawList& out) {
+  auto q = BoxCorners(c.transform(), c.center, c.size);
+  if (!OnScreen(q)) return;
+  const VolumeKind& kind = VolumeKindOf(c.gameObject().tag());
+  const host::ObjectId id = c.gameObject().id();
+  out.FillQuad(q, RgbaOf(kind.rgb, 70), kind.label, id);
+  out.OutlineQuad(q, RgbaOf(kind.rgb), 2, kind.label, id);
+  const DrawCmd& shape = out[out.size() - 1];
+  out.AddText({shape.box.x - 40, shape.box.y - 16, shape.box.w + 80, 14}, kind.label, 13,
+              RgbaOf(kind.rgb), TextAlign::Centre, "volume label", id);
+}
+
+void WorldView::DrawVehicle(host::GameObject& o, DrawList& out) {
+  host::Vec3 size = kDefaultBusSize;
+  host::Vec3 centre;
+  Rgba colour = GarageColour(selectedBus);
+  if (auto* r = o.GetComponent<host::Renderer>()) {
+    size = r->size;
+    if (r->material || !IsWhite(r->color)) colour = ShapeColour(*r);
+  } else if (auto* c = o.GetComponent<host::Collider>()) {
+    size = c->size;
+    centre = c->center;
+  }
+  auto q = BoxCorners(o.transform(), centre, size);
+  if (!OnScreen(q)) return;
+  out.FillQuad(q, colour, "bus", o.id());
+  out.OutlineQuad(q, RgbaOf(0x101010), 1.5f, "bus outline", o.id());
+  // The windscreen marks the front.
+  Point a{q[0].x + (q[3].x - q[0].x) * 0.12f, q[0].y + (q[3].y - q[0].y) * 0.12f};
+  Point b{q[1].x + (q[2].x - q[1].x) * 0.12f, q[1].y + (q[2].y - q[1].y) * 0.12f};
+  out.AddLine(a, b, kWindscreen, 3, "windscreen", o.id());
+}
+
+void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
+  viewport_ = viewport;
+  ground_.clear();
+  blocks_.clear();
+  people_.clear();
+  volumes_.clear();
+  solids_.clear();
+  vehicles_.clear();
+  cameras_.clear();
+  for (host::GameObject* root : world.sceneRoots()) Collect(*root);
+  for (host::GameObject* root : world.keptRoots()) Collect(*root);
+  FrameView(world);
+
+  out.FillBox(viewport, kGround, "ground");
+  for (const host::Renderer* r : ground_) DrawRenderer(*r, out);
+  for (const host::Renderer* r : blocks_) DrawRenderer(*r, out);
+  for (const host::Collider* c : solids_) DrawSolid(*c, out);
+  for (const host::Collider* c : volumes_) DrawVolume(*c, out);
+  for (host::GameObject* v : vehicles_) DrawVehicle(*v, out);
+  for (const host::Renderer* r : people_) DrawRenderer(*r, out);
+  if (inStopScene()) {
+    out.FillBox({viewport.x, viewport.y, viewport.w, 34}, RgbaOf(0x000000, 150), "stop scene");
+    out.AddText({viewport.x, viewport.y + 4, viewport.w, 26}, caption_, 22, RgbaOf(0xffffff),
+                TextAlign::Centre, "stop scene", stopCamera_);
+  }
+}
+
+}  // namespace frontend

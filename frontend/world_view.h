@@ -1,0 +1,81 @@
+// The top-down view of the active scene: the ground, the roads and buildings, the trigger volumes
+// by kind with a small label, the buses in their garage colours, the traffic and the passengers
+// walking. It follows the bus while the driving camera is shown; when the driving camera is
+// hidden and a stop-scene camera is shown instead, it frames that scene and names it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/draw_list.h"
+#include "host/components.h"
+#include "host/object.h"
+#include "runtime/world.h"
+
+namespace frontend {
+
+// What a trigger volume's tag means on the map: its label and colour.
+struct VolumeKind {
+  std::string_view tag;
+  std::string_view label;
+  std::uint32_t rgb;
+};
+// The kind of a tag; an unknown tag is drawn as a plain "trigger".
+const VolumeKind& VolumeKindOf(std::string_view tag);
+
+// The colour of each bus of the garage, by its index.
+Rgba GarageColour(int bus);
+
+// The bus's stop-scene cameras by child index, as the stop scenes use them.
+std::string_view StopSceneName(int childIndex);
+
+class WorldView {
+ public:
+  // Pixels per metre while driving and while a stop scene is framed.
+  static constexpr float kDrivingZoom = 5;
+  static constexpr float kStopSceneZoom = 9;
+
+  // Draws the view into the viewport of the window.
+  void Draw(runtime::World& world, Box viewport, DrawList& out);
+
+  // What the last Draw framed: the followed point and, during a stop scene, its camera.
+  host::Vec3 centre() const { return centre_; }
+  bool inStopScene() const { return stopCamera_.generation != 0; }
+  host::ObjectId stopCamera() const { return stopCamera_; }
+  const std::string& stopSceneCaption() const { return caption_; }
+
+  // The garage index of the bus being driven (for its colour when its template gives none).
+  int selectedBus = 0;
+
+ private:
+  void Collect(host::GameObject& o);
+  Point ToScreen(host::Vec3 world) const;
+  bool OnScreen(const std::array<Point, 4>& q) const;
+  std::array<Point, 4> BoxCorners(const host::Transform& t, host::Vec3 centre,
+                                  host::Vec3 size) const;
+  void DrawRenderer(const host::Renderer& r, DrawList& out);
+  void DrawVolume(const host::Collider& c, DrawList& out);
+  void DrawSolid(const host::Collider& c, DrawList& out);
+  void DrawVehicle(host::GameObject& o, DrawList& out);
+  void FrameView(runtime::World& world);
+
+  // Reused every frame.
+  std::vector<const host::Renderer*> ground_;
+  std::vector<const host::Renderer*> blocks_;
+  std::vector<const host::Renderer*> people_;
+  std::vector<const host::Collider*> volumes_;
+  std::vector<const host::Collider*> solids_;
+  std::vector<host::GameObject*> vehicles_;
+  std::vector<host::GameObject*> cameras_;
+
+  Box viewport_;
+  host::Vec3 centre_;
+  float zoom_ = kDrivingZoom;
+  host::ObjectId stopCamera_;
+  host::ObjectId shownCaptionFor_;
+  std::string caption_;
+};
+
+}  // namespace frontend
