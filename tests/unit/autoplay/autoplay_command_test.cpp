@@ -1,5 +1,5 @@
-// `busgame autoplay career`: plays the career scene's levels along their routes, and says so
-// plainly when the content has no career scene.
+// `busgame autoplay career`: plays career levels as a player would and reports each one; says so
+// plainly when the content cannot be played.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,10 +30,11 @@ class AutoplayCommandTest : public ::testing::Test {
     std::ofstream(dir_ / name) << text;
   }
   // Runs the program; its exit code, and its output in `output`.
-  int Run(const std::string& args) {
+  int Run(const std::string& args, const std::string& content = {}) {
     const std::filesystem::path out = dir_ / "out.txt";
     const std::string command = std::string(BUSGAME_BINARY) + " autoplay career --content " +
-                                dir_.string() + " " + args + " > " + out.string() + " 2>&1";
+                                (content.empty() ? dir_.string() : content) + " " + args + " > " +
+                                out.string() + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream s;
@@ -46,39 +47,34 @@ class AutoplayCommandTest : public ::testing::Test {
   std::string output;
 };
 
-// A career scene with the city and a bus at the start of level 3's route, facing along it.
-TEST_F(AutoplayCommandTest, DrivesTheLevelsRouteToItsEnd) {
-  Write("game.json", R"({"scenes": [{"name": "Splash", "file": "splash.json"},
-                                     {"name": "New City1", "file": "city.json"}]})");
-  Write("splash.json", R"({"objects": []})");
-  Write("city.json", R"({"objects": [
-    {"name": "City", "map": "maps/new_city1.tmj"},
-    {"name": "Bus", "position": [780, 651.8, 150], "components": [
-      {"type": "RigidBody"}, {"type": "Collider", "size": [2.5, 3, 11]},
-      {"type": "VehicleController"}]}]})");
-  EXPECT_EQ(Run("--level 3"), 0) << output;
-  EXPECT_NE(output.find("level 3: point 5/5 reached"), std::string::npos) << output;
-  EXPECT_NE(output.find("1 of 1 levels driven to the end"), std::string::npos) << output;
+// A level of the game's own career, played from a fresh store: the completion pay, the level-end
+// screen's pay for the stopwatch time, the toll taken on the way, and the unlock.
+TEST_F(AutoplayCommandTest, PlaysATollLevelOfTheCareerToItsEnd) {
+  ASSERT_EQ(Run("--level 4 --prefs " + (dir_ / "store.sqlite").string(), BUSGAME_SOURCE_CONTENT),
+            0)
+      << output;
+  EXPECT_NE(output.find("level 4: completed, stopwatch "), std::string::npos) << output;
+  // 1000 for the completion, 4000 or 3000 by the stopwatch minute, less the toll's 100.
+  const bool paid = output.find("coins 0 -> 4900, unlock 0 -> 0") != std::string::npos ||
+                    output.find("coins 0 -> 3900, unlock 0 -> 0") != std::string::npos;
+  EXPECT_TRUE(paid) << output;
 }
 
-TEST_F(AutoplayCommandTest, ALevelWithoutARouteFails) {
-  Write("game.json", R"({"scenes": [{"name": "Splash", "file": "splash.json"},
-                                     {"name": "New City1", "file": "city.json"}]})");
-  Write("splash.json", R"({"objects": []})");
-  Write("city.json", R"({"objects": [
-    {"name": "Bus", "components": [{"type": "RigidBody"}, {"type": "Collider"},
-                                   {"type": "VehicleController"}]}]})");
+// Content whose career scene has no level manager: nothing to play, and the reason is given.
+TEST_F(AutoplayCommandTest, ACareerSceneWithoutALevelFails) {
+  Write("game.json", R"({"scenes": [{"name": "Startup", "file": "empty.json"},
+                                   {"name": "New City1", "file": "empty.json"}]})");
+  Write("empty.json", R"({"objects": [{"name": "Nothing"}]})");
   EXPECT_EQ(Run("--level 7"), 1);
-  EXPECT_NE(output.find("level 7: no route \"Route 7\" to drive in \"New City1\""),
-            std::string::npos)
+  EXPECT_NE(output.find("level 7: failed (no bus in the career scene)"), std::string::npos)
       << output;
 }
 
 TEST_F(AutoplayCommandTest, ContentWithoutTheCareerSceneIsAClearFailure) {
-  Write("game.json", R"({"scenes": [{"name": "Splash", "file": "splash.json"}]})");
-  Write("splash.json", R"({"objects": []})");
+  Write("game.json", R"({"scenes": [{"name": "Startup", "file": "empty.json"}]})");
+  Write("empty.json", R"({"objects": [{"name": "Nothing"}]})");
   EXPECT_EQ(Run("--all"), 1);
-  EXPECT_NE(output.find("the content has no scene \"New City1\" yet"), std::string::npos) << output;
+  EXPECT_NE(output.find("the content has no scene \"New City1\""), std::string::npos) << output;
 }
 
 }  // namespace
