@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "autoplay/press.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
 #include "host/vehicle.h"
 #include "runtime/content/library.h"
+#include "runtime/controls.h"
 
 namespace autoplay {
 
@@ -64,7 +64,7 @@ void CareerAutopilot::PressVisible() {
   for (Press& p : presses_) {
     host::Button* b = p.button.get();
     const bool inView = b && b->gameObject().activeInHierarchy() && b->interactable;
-    if (inView && !p.inView) PressButton(engine_.world(), *b);
+    if (inView && !p.inView) runtime::PressButton(engine_.world(), *b);
     p.inView = inView;
   }
 }
@@ -165,7 +165,7 @@ LevelResult CareerAutopilot::PlayOne(int level, bool last) {
     // The next-level button reloads the scene on the next level.
     for (Press& p : presses_)
       if (p.button && Calls(*p.button, kNextLevel)) {
-        PressButton(engine_.world(), *p.button);
+        runtime::PressButton(engine_.world(), *p.button);
         break;
       }
   }

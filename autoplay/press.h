@@ -1,5 +1,5 @@
-// The autopilot's finger: presses the interface's buttons as a player would, and a per-frame list
-// of buttons to press whenever they come into view.
+// The autopilot's finger: a per-frame list of buttons to press whenever they come into view (a
+// press is runtime::PressButton, as a player's).
 #pragma once
 
 #include <string>
@@ -10,9 +10,6 @@
 
 namespace autoplay {
 
-// Presses a button that is shown and can be pressed: its bound operations, then the listeners
-// added at run time. Returns whether it was pressed.
-bool PressButton(runtime::World& world, host::Button& button);
 
 // Buttons to press when they show up: each is pressed once each time it comes into view.
 class PressWhenVisible {

@@ -180,7 +180,7 @@ void Write(benchmark::State& state) {
 BENCHMARK(Write);
 
 // Frames between two waits for the writer in EndFrame and Frame.
-constexpr std::int64_t kFramesPerDrain = 1;
+constexpr std::int64_t kFramesPerDrain = 32;
 
 void EndFrame(benchmark::State& state) {
   TempDir dir;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autoplay/press.h"
+#include "runtime/controls.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
 #include "host/vehicle.h"
@@ -240,7 +241,7 @@ void FrontEnd::Click(float x, float y) {
   hands_.dragging = true;
 }
 
-void FrontEnd::Press(host::Button& button) { autoplay::PressButton(engine_.world(), button); }
+void FrontEnd::Press(host::Button& button) { runtime::PressButton(engine_.world(), button); }
 
 // Escape: the scene's own pause control, or its resume control while paused.
 bool FrontEnd::PressPause() {

@@ -7,6 +7,7 @@
 #include "host/scene.h"
 #include "host/time.h"
 #include "host/vehicle.h"
+#include "runtime/controls.h"
 #include "runtime/guard.h"
 #include "runtime/physics/physics.h"
 #include "sim/runner.h"
@@ -340,21 +341,7 @@ void RegisterActions() {
       Resolved res = r.ResolveOrFail(ref);
       auto* button = res.ok() ? ComponentOf<host::Button>(res.object) : nullptr;
       if (!button) return r.ActionFailed("click " + ref.text + ": no button there");
-      if (!button->gameObject().activeInHierarchy() || !button->interactable) return;
-      host::Ref<host::Button> keep = button;
-      for (const host::OperationBinding& b : button->onClick) {
-        host::GameObject* target = r.world().Resolve(b.target);
-        if (!target) continue;
-        for (auto& c : target->components())
-          if (auto* beh = dynamic_cast<host::Behaviour*>(c.get()))
-            if (beh->Class().name == b.component) {
-              beh->CallOperation(b.operation, b.arg);
-              break;
-            }
-        if (!keep) return;
-      }
-      auto listeners = button->listeners();
-      for (auto& l : listeners) runtime::Guarded("a button listener", l);
+      runtime::PressButton(r.world(), *button);
     };
   };
   A["slide"] = [](Runner& runner, Args& a) -> Action {
@@ -365,19 +352,7 @@ void RegisterActions() {
       Resolved res = r.ResolveOrFail(ref);
       auto* slider = res.ok() ? ComponentOf<host::Slider>(res.object) : nullptr;
       if (!slider) return r.ActionFailed("slide " + ref.text + ": no slider there");
-      float before = slider->value();
-      runtime::Guarded("a slider handler", [&] { slider->SetValue(static_cast<float>(v)); });
-      if (slider->value() == before) return;
-      for (const host::OperationBinding& b : slider->onValueChangedBindings) {
-        host::GameObject* target = r.world().Resolve(b.target);
-        if (!target) continue;
-        for (auto& c : target->components())
-          if (auto* beh = dynamic_cast<host::Behaviour*>(c.get()))
-            if (beh->Class().name == b.component) {
-              beh->CallOperation(b.operation, b.arg);
-              break;
-            }
-      }
+      runtime::MoveSlider(r.world(), *slider, static_cast<float>(v));
     };
   };
   A["set"] = [](Runner& runner, Args& a) -> Action {

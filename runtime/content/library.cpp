@@ -9,6 +9,7 @@
 #include "host/components.h"
 #include "host/vehicle.h"
 #include "runtime/content/tiled_map.h"
+#include "runtime/controls.h"
 
 namespace runtime {
 
@@ -722,10 +723,21 @@ class ContentReader {
       b.Keys("an operation binding", {"target", "component", "operation", "arg"});
       BindingDesc d;
       d.component = b.Get("component").String();
-      const host::ClassInfo* info = classes_.Find(d.component);
-      if (!info) b.Get("component").Fail("no behaviour class \"" + d.component + "\"");
       d.operation = b.Get("operation").String();
       d.arg = ReadArg(b.Find("arg"));
+      if (d.component == kObjectBinding) {
+        // The object's own switch: SetActive with 1 (show) or 0 (hide).
+        if (d.operation != "SetActive")
+          b.Get("operation").Fail("an object binding has only the operation \"SetActive\"");
+        if (d.arg.kind != host::ArgKind::Int || (d.arg.number != 0 && d.arg.number != 1))
+          b.Fail("SetActive takes 1 (show) or 0 (hide)");
+        d.target =
+            b.Find("target") ? Ref(*b.Find("target"), "GameObject") : std::make_shared<int>(-1);
+        out.push_back(std::move(d));
+        continue;
+      }
+      const host::ClassInfo* info = classes_.Find(d.component);
+      if (!info) b.Get("component").Fail("no behaviour class \"" + d.component + "\"");
       const host::OpInfo* op = info->FindOp(d.operation);
       if (!op) b.Get("operation").Fail(d.component + " has no operation \"" + d.operation + "\"");
       if (op->arg != d.arg.kind)

@@ -182,6 +182,12 @@ TEST_F(ContentTest, RefusesBadFilesWithTheirPlace) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick":
          [{"component": "Gauge", "operation": "Set"}]}]}]})",
        "city.json: /objects/0/components/0/onClick/0", "takes a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick":
+         [{"component": "GameObject", "operation": "Destroy"}]}]}]})",
+       "city.json: /objects/0/components/0/onClick/0/operation", "only the operation"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick":
+         [{"component": "GameObject", "operation": "SetActive", "arg": 2}]}]}]})",
+       "city.json: /objects/0/components/0/onClick/0", "1 (show) or 0 (hide)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Image", "fill": 2}]}]})",
        "city.json: /objects/0/components/0/fill", "between 0 and 1"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Animator", "states":
