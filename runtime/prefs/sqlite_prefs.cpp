@@ -651,9 +651,12 @@ struct SqlitePrefs::Statements {
 };
 
 // Applies the journal's records to the database on a thread of its own, in order, one
-// transaction per record. The frame thread appends a record to the journal and hands its bytes
-// over under the same lock, so the journal is only ever emptied when every record in it has been
-// applied. What the writer has to report waits for the frame thread to take it.
+// transaction per record. Only the frame thread touches the journal file: it appends a record,
+// then hands its bytes to the writer under the lock (the write itself is outside it, so the
+// writer never has to wait for a system call of the frame thread's). It empties the journal
+// itself, just before an append, when the writer has applied every record in it, so an append
+// and an emptying never meet. What the writer has to report waits for the frame thread to take
+// it.
 class SqlitePrefs::Writer {
  public:
   Writer(sqlite3* db, Statements& statements, int journal, off_t journalSize, std::uint64_t applied,
@@ -662,9 +665,10 @@ class SqlitePrefs::Writer {
         statements_(statements),
         journal_(journal),
         store_(std::move(store)),
-        journalSize_(journalSize),
         journaled_(applied),
-        applied_(applied) {
+        applied_(applied),
+        journalSize_(journalSize),
+        lastJournaled_(applied) {
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -675,17 +679,19 @@ class SqlitePrefs::Writer {
   // Frame thread: appends a record (frame number frame) to the journal and queues it. False,
   // with the reason in error, when the journal did not take it whole.
   bool Append(std::string_view record, std::uint64_t frame, int& error) {
+    if (journalSize_ >= kEmptyJournalAt) EmptyIfApplied();
+    if (!WriteAt(journal_, record, journalSize_)) {
+      error = errno;
+      // What part of the record got in is cut off again; the next try goes in its place.
+      if (ftruncate(journal_, journalSize_) != 0) {
+      }
+      return false;
+    }
+    journalSize_ += static_cast<off_t>(record.size());
+    lastJournaled_ = frame;
     bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      if (!WriteAt(journal_, record, journalSize_)) {
-        error = errno;
-        // What part of the record got in is cut off again; the next try goes in its place.
-        if (ftruncate(journal_, journalSize_) != 0) {
-        }
-        return false;
-      }
-      journalSize_ += static_cast<off_t>(record.size());
       pending_.append(record);
       journaled_ = frame;
       wake = asleep_;
@@ -705,8 +711,9 @@ class SqlitePrefs::Writer {
     return applied_ == journaled_;
   }
 
-  // Applies what is queued, giving up at the first commit that fails, and ends the thread.
-  // Frames not applied stay in the journal for the next opening.
+  // Frame thread: applies what is queued, giving up at the first commit that fails, and ends
+  // the thread. The journal is emptied when all is applied; frames not applied stay in it for
+  // the next opening.
   void Stop() {
     {
       std::lock_guard lock(mutex_);
@@ -714,6 +721,7 @@ class SqlitePrefs::Writer {
     }
     work_.notify_one();
     if (thread_.joinable()) thread_.join();
+    if (journalSize_ > 0) EmptyIfApplied();
   }
 
   bool HasReports() const { return hasReports_.load(std::memory_order_relaxed); }
@@ -736,9 +744,6 @@ class SqlitePrefs::Writer {
         batch.clear();
         at = 0;
         if (pending_.empty()) {
-          if (journalSize_ >= kEmptyJournalAt || (stopping_ && journalSize_ > 0)) {
-            if (ftruncate(journal_, 0) == 0) journalSize_ = 0;
-          }
           if (stopping_) return;
           if (!lingered) {
             lingered = true;
@@ -770,7 +775,7 @@ class SqlitePrefs::Writer {
       lock.lock();
       if (applied) {
         at += size;
-        applied_ = frame;
+        applied_.store(frame, std::memory_order_release);
         if (failing_) Report("save store " + store_ + ": saving again");
         failing_ = false;
       } else {
@@ -808,6 +813,12 @@ class SqlitePrefs::Writer {
     return false;
   }
 
+  // Frame thread: empties the journal when the writer has applied every record in it.
+  void EmptyIfApplied() {
+    if (applied_.load(std::memory_order_acquire) != lastJournaled_) return;
+    if (ftruncate(journal_, 0) == 0) journalSize_ = 0;
+  }
+
   void Report(std::string line) {
     reports_.push_back(std::move(line));
     hasReports_.store(true, std::memory_order_relaxed);
@@ -822,9 +833,13 @@ class SqlitePrefs::Writer {
   std::condition_variable work_;      // the writer waits here for records
   std::condition_variable progress_;  // Drain waits here for the writer
   std::string pending_;               // records in the journal not yet taken by the writer
+  std::uint64_t journaled_;           // the last frame in the journal, as the writer knows it
+  std::atomic<std::uint64_t> applied_;  // the last frame in the database
+
+  // The frame thread's own.
   off_t journalSize_;
-  std::uint64_t journaled_;  // the last frame in the journal
-  std::uint64_t applied_;    // the last frame in the database
+  std::uint64_t lastJournaled_;  // the last frame in the journal
+
   std::uint64_t failures_ = 0;
   bool failing_ = false;
   bool asleep_ = false;  // waiting with no time-out: the frame thread must wake it
