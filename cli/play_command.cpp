@@ -12,10 +12,8 @@
 #include <string>
 
 #include "cli/content_dir.h"
-#include "foundation/prefs_keys.h"
 #include "frontend/controls.h"
 #include "frontend/front_end.h"
-#include "runtime/content/library.h"
 #include "runtime/engine.h"
 #include "runtime/prefs/sqlite_prefs.h"
 
@@ -23,7 +21,6 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kCareerScene = "New City1";
 constexpr int kCareerLevels = 20;
 
 struct PlayOptions {
@@ -47,19 +44,6 @@ constexpr const char* kNoDisplay =
     "busgame play: there is no display to open the game's window on: connect a display, or run "
     "it on a virtual one with `xvfb-run -a busgame play` (a picture without any display: "
     "busgame play --screenshot FILE --frames N)";
-
-// Career level N: the career scene with the level chosen, as the level selection leaves it.
-bool StartLevel(runtime::Engine& engine, int level) {
-  for (int i = 0; i < engine.content().sceneCount(); ++i)
-    if (engine.content().sceneName(i) == kCareerScene) {
-      engine.prefs().SetInt(keys::Level_Number, level);
-      engine.world().LoadNow(i);
-      return true;
-    }
-  std::cerr << "busgame play: the content has no scene \"" << kCareerScene
-            << "\": there is no career level " << level << " to play\n";
-  return false;
-}
 
 int Play(const PlayOptions& o) {
   const bool headless = !o.screenshot.empty();
@@ -116,7 +100,8 @@ int Play(const PlayOptions& o) {
       return 1;
     }
     engine->Launch();
-    if (o.level && !StartLevel(*engine, *o.level)) {
+    if (o.level && !frontend::StartCareerLevel(*engine, *o.level, error)) {
+      std::cerr << "busgame play: " << error << "\n";
       code = 1;
     } else if (headless) {
       front->SetScript(std::move(script));
@@ -126,9 +111,9 @@ int Play(const PlayOptions& o) {
         if (front->quit()) break;
       }
       if (!front->screenshotSaved()) {
-        std::cerr << "busgame play: " << (front->screenshotError().empty()
-                                              ? "the game quit before the last frame"
-                                              : front->screenshotError())
+        std::cerr << "busgame play: "
+                  << (front->screenshotError().empty() ? "the game quit before the last frame"
+                                                       : front->screenshotError())
                   << "\n";
         code = 1;
       } else {
@@ -158,7 +143,8 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   shot->needs(play->get_option("--frames"));
   play->add_option("--keys", o->keys,
                    "A key script: lines of `FRAME down|up|tap KEY` or `FRAME click X Y`");
-  play->add_option("--prefs", o->prefs, "The save store (default: the player's own; a fresh one for --screenshot)");
+  play->add_option("--prefs", o->prefs,
+                   "The save store (default: the player's own; a fresh one for --screenshot)");
   play->add_option("--content", o->content, "The game's content folder");
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }

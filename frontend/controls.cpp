@@ -80,7 +80,8 @@ bool ParseKeyScript(std::string_view text, std::vector<ScriptEvent>& out, std::s
     std::string frameText, verb;
     if (!(words >> frameText)) continue;
     ScriptEvent e;
-    auto [end, ec] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
+    auto [end, ec] =
+        std::from_chars(frameText.data(), frameText.data() + frameText.size(), e.frame);
     if (ec != std::errc{} || end != frameText.data() + frameText.size() || e.frame < 0)
       return fail("\"" + frameText + "\" is not a frame number");
     if (!(words >> verb)) return fail("down, up, tap or click is missing");

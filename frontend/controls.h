@@ -43,8 +43,7 @@ class DriveControls {
   static constexpr float kTiltDeadZone = 0.05f;
 
   // The inputs for one frame of `dt` real seconds.
-  DriveInput Update(host::ControllerType type, const HandsState& hands, double dt,
-                    float speedKmh);
+  DriveInput Update(host::ControllerType type, const HandsState& hands, double dt, float speedKmh);
   float steer() const { return steer_; }
   void Reset() { steer_ = 0; }
 

@@ -36,9 +36,7 @@ struct Point {
 // A box in window pixels: left, top, width, height.
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;
-  bool Contains(float px, float py) const {
-    return px >= x && py >= y && px < x + w && py < y + h;
-  }
+  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
 };
 
 enum class DrawKind : std::uint8_t {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "autoplay/press.h"
-#include "runtime/controls.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
 #include "host/vehicle.h"
+#include "runtime/content/library.h"
+#include "runtime/controls.h"
 
 namespace frontend {
 
@@ -38,12 +38,33 @@ bool BindsOperation(const host::Button& b, std::string_view op) {
 
 }  // namespace
 
+bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
+                      double startupSeconds) {
+  constexpr std::string_view kCareerScene = "New City1";
+  int scene = -1;
+  for (int i = 0; i < engine.content().sceneCount(); ++i)
+    if (engine.content().sceneName(i) == kCareerScene) scene = i;
+  if (scene < 0) {
+    error = "the content has no scene \"" + std::string(kCareerScene) +
+            "\": there is no career level " + std::to_string(level) + " to play";
+    return false;
+  }
+  runtime::World& world = engine.world();
+  // Until the scene the start-up goes on to is in (a load still pending would replace ours).
+  for (double t = 0; t < startupSeconds && (world.activeScene() == 0 || world.loadPending());
+       t += FrontEnd::kFrameStep)
+    engine.Frame(FrontEnd::kFrameStep);
+  engine.prefs().SetInt(keys::Level_Number, level);
+  world.LoadNow(scene);
+  return true;
+}
+
 std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOptions options,
                                            std::string& error) {
   std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(options)));
-  f->window_ = SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, f->options_.width, f->options_.height,
-                                SDL_WINDOW_RESIZABLE);
+  f->window_ =
+      SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       f->options_.width, f->options_.height, SDL_WINDOW_RESIZABLE);
   if (!f->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
@@ -72,8 +93,9 @@ void FrontEnd::SetScript(std::vector<ScriptEvent> events) {
   scriptNext_ = 0;
 }
 
-void FrontEnd::OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) {
-  if (clip.name.empty()) return;
+void FrontEnd::OnClipPlayed(const host::AudioSource& source, const host::AudioClip& clip) {
+  // Announcements and voices are captioned; looping music and engine sounds are not.
+  if (clip.name.empty() || source.loop) return;
   Caption& c = captions_[nextCaption_];
   nextCaption_ = (nextCaption_ + 1) % captions_.size();
   c.text.assign(clip.name);
@@ -84,6 +106,7 @@ void FrontEnd::OnSceneLoaded(int, const std::string&) {
   worldView_.selectedBus = engine_.prefs().GetInt(keys::SelectedBus, 0);
   controls_.Reset();
   driving_ = false;
+  paused_ = false;
 }
 
 // ------------------------------------------------------------------------------------ input
@@ -132,7 +155,8 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       interface_.pointerY = static_cast<float>(e.motion.y);
       if (hands_.dragging)
         hands_.dragDx += static_cast<float>(e.motion.xrel) / static_cast<float>(std::max(1, w));
-      if (dragSlider_) SlideTo(engine_.world(), *dragSlider_, dragSliderBox_, static_cast<float>(e.motion.x));
+      if (dragSlider_)
+        SlideTo(engine_.world(), *dragSlider_, dragSliderBox_, static_cast<float>(e.motion.x));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -241,16 +265,29 @@ void FrontEnd::Click(float x, float y) {
   hands_.dragging = true;
 }
 
-void FrontEnd::Press(host::Button& button) { runtime::PressButton(engine_.world(), button); }
+void FrontEnd::Press(host::Button& button) {
+  runtime::PressButton(engine_.world(), button);
+}
 
-// Escape: the scene's own pause control, or its resume control while paused.
+// Escape: the scene's own pause control, or its resume control once paused (by Escape, or by
+// the game's stop, which stands time still).
 bool FrontEnd::PressPause() {
-  for (std::string_view op : {"resume", "pause", "stop"})
-    for (const ButtonSpot& s : interface_.buttons())
-      if (s.button && BindsOperation(*s.button, op)) {
-        Press(*s.button);
-        return true;
-      }
+  const bool paused = paused_ || engine_.world().timeScale() == 0;
+  static constexpr std::array<std::string_view, 2> kPause{"pause", "stop"};
+  static constexpr std::array<std::string_view, 1> kResume{"resume"};
+  auto press = [&](auto& ops) {
+    for (std::string_view op : ops)
+      for (const ButtonSpot& s : interface_.buttons())
+        if (s.button && BindsOperation(*s.button, op)) {
+          Press(*s.button);
+          return true;
+        }
+    return false;
+  };
+  if (paused ? press(kResume) : press(kPause)) {
+    paused_ = !paused;
+    return true;
+  }
   return false;
 }
 
@@ -317,13 +354,28 @@ void FrontEnd::DrawAdverts() {
     float bh = static_cast<float>(b.size.height > 0 ? b.size.height : 50) * dp;
     float x = (w - bw) / 2, y = 0;
     switch (b.position) {
-      case host::AdPosition::Top: break;
-      case host::AdPosition::Bottom: y = h - bh; break;
-      case host::AdPosition::TopLeft: x = 0; break;
-      case host::AdPosition::TopRight: x = w - bw; break;
-      case host::AdPosition::BottomLeft: x = 0; y = h - bh; break;
-      case host::AdPosition::BottomRight: x = w - bw; y = h - bh; break;
-      case host::AdPosition::Center: y = (h - bh) / 2; break;
+      case host::AdPosition::Top:
+        break;
+      case host::AdPosition::Bottom:
+        y = h - bh;
+        break;
+      case host::AdPosition::TopLeft:
+        x = 0;
+        break;
+      case host::AdPosition::TopRight:
+        x = w - bw;
+        break;
+      case host::AdPosition::BottomLeft:
+        x = 0;
+        y = h - bh;
+        break;
+      case host::AdPosition::BottomRight:
+        x = w - bw;
+        y = h - bh;
+        break;
+      case host::AdPosition::Center:
+        y = (h - bh) / 2;
+        break;
     }
     std::string_view label = b.slot == runtime::AdSlot::Rect ? "rect advert" : "banner advert";
     list_.FillBox({x, y, bw, bh}, kBannerBack, label);
@@ -336,15 +388,15 @@ void FrontEnd::DrawAdverts() {
   list_.AddText({0, h * 0.3f, w, 60}, IsRewarded(*advert_) ? "Rewarded video" : "Advert", 44,
                 kAdvertText, TextAlign::Centre, "full-screen advert");
   std::string_view line;
-  int left = static_cast<int>(std::ceil(kRewardedSeconds - advertTime_));
+  int left = static_cast<int>(std::ceil(kRewardedSeconds - advertTime_ - 1e-6));
   if (!IsRewarded(*advert_))
     line = "Close it to go back to the game";
   else if (rewarded_)
     line = "Reward earned: close it to go back to the game";
   else {
-    static constexpr std::array<std::string_view, 6> kLeft{
-        "Reward in 0 s", "Reward in 1 s", "Reward in 2 s", "Reward in 3 s", "Reward in 4 s",
-        "Reward in 5 s"};
+    static constexpr std::array<std::string_view, 6> kLeft{"Reward in 0 s", "Reward in 1 s",
+                                                           "Reward in 2 s", "Reward in 3 s",
+                                                           "Reward in 4 s", "Reward in 5 s"};
     line = kLeft[static_cast<std::size_t>(std::clamp(left, 0, 5))];
   }
   list_.AddText({0, h * 0.3f + 70, w, 30}, line, 22, kAdvertText, TextAlign::Centre,

@@ -31,6 +31,13 @@ struct FrontEndOptions {
   std::filesystem::path screenshotDir = ".";
 };
 
+// Career level N as the level selection leaves it: the start-up scene first plays until the game
+// moves on from it (the platform's services come up there; at most `startupSeconds`), then the
+// career scene loads with the level chosen. False, with the reason, when the content has no
+// career scene.
+bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
+                      double startupSeconds = 15);
+
 class FrontEnd final : public runtime::WorldObserver {
  public:
   // How long a rewarded advert plays before it earns its reward, in real seconds.
@@ -102,6 +109,7 @@ class FrontEnd final : public runtime::WorldObserver {
   HandsState hands_;
   DriveInput lastInput_;
   bool driving_ = false;
+  bool paused_ = false;  // Escape pressed the pause control last
   host::Ref<host::Slider> dragSlider_;
   Box dragSliderBox_;
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/behaviour.h"
-#include "runtime/guard.h"
+#include "runtime/controls.h"
 
 namespace frontend {
 
@@ -27,19 +26,6 @@ constexpr Rgba kKeyText = RgbaOf(0xffe066);
 constexpr Rgba kSpriteText = RgbaOf(0xffffff, 110);
 constexpr Rgba kTrack = RgbaOf(0x000000, 120);
 constexpr Rgba kSliderFill = RgbaOf(0x4aa3f0);
-
-void CallBindings(runtime::World& world, const std::vector<host::OperationBinding>& bindings) {
-  for (const host::OperationBinding& b : bindings) {
-    host::GameObject* target = world.Resolve(b.target);
-    if (!target) continue;
-    for (const auto& c : target->components())
-      if (auto* behaviour = dynamic_cast<host::Behaviour*>(c.get()))
-        if (behaviour->Class().name == b.component) {
-          behaviour->CallOperation(b.operation, b.arg);
-          break;
-        }
-  }
-}
 
 }  // namespace
 
@@ -85,8 +71,8 @@ void InterfaceView::DrawImage(const host::Image& image, DrawList& out) {
 void InterfaceView::DrawText(const host::Text& text, DrawList& out) {
   if (text.text().empty()) return;
   Box b = frame_.ToWindow(text.rect);
-  out.AddText(b, text.text(), static_cast<float>(text.fontSize) * frame_.scale,
-              ToRgba(text.color), TextAlign::Centre, "Text", text.gameObject().id());
+  out.AddText(b, text.text(), static_cast<float>(text.fontSize) * frame_.scale, ToRgba(text.color),
+              TextAlign::Centre, "Text", text.gameObject().id());
 }
 
 void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
@@ -142,9 +128,12 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   sliders_.clear();
   for (host::GameObject* root : world.sceneRoots()) CollectCanvases(*root);
   for (host::GameObject* root : world.keptRoots()) CollectCanvases(*root);
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](host::GameObject* a, host::GameObject* b) {
-    return a->GetComponent<host::Canvas>()->sortOrder < b->GetComponent<host::Canvas>()->sortOrder;
-  });
+  // By sort order, scene order among equals (an insertion sort: a handful of canvases, and no
+  // buffer to allocate).
+  auto order = [](const host::GameObject* o) { return o->GetComponent<host::Canvas>()->sortOrder; };
+  for (std::size_t i = 1; i < canvases_.size(); ++i)
+    for (std::size_t j = i; j > 0 && order(canvases_[j - 1]) > order(canvases_[j]); --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
   for (host::GameObject* canvas : canvases_) DrawTree(*canvas, true, out);
 }
 
@@ -169,13 +158,7 @@ const SliderSpot* InterfaceView::SliderAt(float x, float y) const {
 
 void SlideTo(runtime::World& world, host::Slider& slider, Box box, float x) {
   float t = box.w > 0 ? std::clamp((x - box.x) / box.w, 0.0f, 1.0f) : 0;
-  float before = slider.value();
-  host::Ref<host::Slider> keep = &slider;
-  runtime::Guarded("a slider handler", [&] {
-    slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
-  });
-  if (!keep || slider.value() == before) return;
-  CallBindings(world, slider.onValueChangedBindings);
+  runtime::MoveSlider(world, slider, slider.minValue + t * (slider.maxValue - slider.minValue));
 }
 
 }  // namespace frontend

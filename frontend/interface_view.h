@@ -25,7 +25,9 @@ inline constexpr float kReferenceHeight = 720;
 struct CanvasFrame {
   float scale = 1, x = 0, y = 0;
   static CanvasFrame Fit(float windowWidth, float windowHeight);
-  Box ToWindow(host::Rect r) const { return {x + r.x * scale, y + r.y * scale, r.w * scale, r.h * scale}; }
+  Box ToWindow(host::Rect r) const {
+    return {x + r.x * scale, y + r.y * scale, r.w * scale, r.h * scale};
+  }
 };
 
 // A button on screen: where it is and the key that presses it.

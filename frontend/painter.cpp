@@ -16,7 +16,18 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr float kSmallFont = 18;
 constexpr float kLargeFont = 44;
 
-ImU32 Pack(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImU32 Pack(Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
+
+// Marks the place in Dear ImGui's list where a box is filled straight by SDL: the software
+// renderer fills an upright box far faster than it rasterises two triangles.
+void FillBoxMark(const ImDrawList*, const ImDrawCmd*) {}
+
+bool Upright(const DrawCmd& d) {
+  const auto& q = d.corners;
+  return q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
+}
 
 }  // namespace
 
@@ -71,7 +82,8 @@ void Painter::DrawText(const DrawCmd& d) {
     while (s < end) {
       const char* lineEnd = font->CalcWordWrapPositionA(scale, s, end, wrap);
       if (lineEnd == s) lineEnd = s + 1;
-      const char* newline = static_cast<const char*>(memchr(s, '\n', static_cast<size_t>(lineEnd - s)));
+      const char* newline =
+          static_cast<const char*>(memchr(s, '\n', static_cast<size_t>(lineEnd - s)));
       if (newline) lineEnd = newline;
       f(s, lineEnd);
       s = lineEnd;
@@ -109,13 +121,18 @@ void Painter::Draw(const DrawList& list, double realStep) {
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   for (const DrawCmd& d : list) {
     const auto& q = d.corners;
-    auto v = [&](int i) { return ImVec2(q[static_cast<std::size_t>(i)].x, q[static_cast<std::size_t>(i)].y); };
+    auto v = [&](int i) {
+      return ImVec2(q[static_cast<std::size_t>(i)].x, q[static_cast<std::size_t>(i)].y);
+    };
     switch (d.kind) {
       case DrawKind::Fill:
-        dl->AddQuadFilled(v(0), v(1), v(2), v(3), Pack(d.color));
-        break;
       case DrawKind::Outline:
-        dl->AddQuad(v(0), v(1), v(2), v(3), Pack(d.color), d.thickness);
+        if (Upright(d))
+          dl->AddCallback(&FillBoxMark, const_cast<DrawCmd*>(&d));
+        else if (d.kind == DrawKind::Fill)
+          dl->AddQuadFilled(v(0), v(1), v(2), v(3), Pack(d.color));
+        else
+          dl->AddQuad(v(0), v(1), v(2), v(3), Pack(d.color), d.thickness);
         break;
       case DrawKind::Line:
         dl->AddLine(v(0), v(1), Pack(d.color), d.thickness);
@@ -138,6 +155,11 @@ void Painter::Submit(ImDrawData* data) {
     const ImDrawVert* vertices = cl->VtxBuffer.Data;
     const ImDrawIdx* indices = cl->IdxBuffer.Data;
     for (const ImDrawCmd& cmd : cl->CmdBuffer) {
+      if (cmd.UserCallback == &FillBoxMark) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        FillUpright(*static_cast<const DrawCmd*>(cmd.UserCallbackData));
+        continue;
+      }
       if (cmd.UserCallback || cmd.ElemCount == 0) continue;
       SDL_Rect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
                     static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x),
@@ -157,11 +179,33 @@ void Painter::Submit(ImDrawData* data) {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Painter::Present() { SDL_RenderPresent(renderer_); }
+void Painter::FillUpright(const DrawCmd& d) {
+  const Rgba c = d.color;
+  SDL_SetRenderDrawBlendMode(renderer_, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const Box b = d.box;
+  if (d.kind == DrawKind::Fill) {
+    SDL_FRect r{b.x, b.y, b.w, b.h};
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  // The four edges, `thickness` wide, inside the box.
+  const float t = std::min({d.thickness, b.w / 2, b.h / 2});
+  SDL_FRect edges[4]{{b.x, b.y, b.w, t},
+                     {b.x, b.y + b.h - t, b.w, t},
+                     {b.x, b.y + t, t, b.h - 2 * t},
+                     {b.x + b.w - t, b.y + t, t, b.h - 2 * t}};
+  SDL_RenderFillRectsF(renderer_, edges, 4);
+}
+
+void Painter::Present() {
+  SDL_RenderPresent(renderer_);
+}
 
 bool Painter::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) != 0) {
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
+                           width_ * 4) != 0) {
     error = std::string("cannot read the picture back: ") + SDL_GetError();
     return false;
   }

@@ -40,6 +40,7 @@ class Painter {
   Painter() = default;
   void DrawText(const DrawCmd& d);
   void Submit(ImDrawData* data);
+  void FillUpright(const DrawCmd& d);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* fontTexture_ = nullptr;

@@ -49,12 +49,13 @@ constexpr std::array<VolumeKind, 33> kVolumeKinds{{
 }};
 constexpr VolumeKind kPlainVolume{"", "trigger", 0x9a9a9a};
 
-constexpr std::array<std::uint32_t, 6> kGarage{0xf2c230, 0xd9412b, 0x2b7fd9, 0x2fae5a,
-                                                0xe8e8e8, 0x8a4fd1};
+constexpr std::array<std::uint32_t, 6> kGarage{0xf2c230, 0xd9412b, 0x2b7fd9,
+                                               0x2fae5a, 0xe8e8e8, 0x8a4fd1};
 constexpr std::array<std::string_view, 4> kStopScenes{"Pick-up scene", "Drop-off scene",
                                                       "After-drop view", "Checkpoint scene"};
 
 constexpr Rgba kGround = RgbaOf(0x5d7a4a);
+constexpr Rgba kBackdrop = RgbaOf(0x20242c);
 constexpr Rgba kRoad = RgbaOf(0x4a4d52);
 constexpr Rgba kBuilding = RgbaOf(0xb9a88f);
 constexpr Rgba kCar = RgbaOf(0xd94f3d);
@@ -62,7 +63,9 @@ constexpr Rgba kPerson = RgbaOf(0xf2d16b);
 constexpr Rgba kWindscreen = RgbaOf(0x1b2630);
 constexpr host::Vec3 kDefaultBusSize{2.6f, 3, 12};
 
-bool IsWhite(host::Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1; }
+bool IsWhite(host::Color c) {
+  return c.r >= 1 && c.g >= 1 && c.b >= 1;
+}
 
 Rgba ShapeColour(const host::Renderer& r) {
   if (r.material) return ToRgba(r.material->color());
@@ -268,6 +271,13 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   for (host::GameObject* root : world.keptRoots()) Collect(*root);
   FrameView(world);
 
+  // A scene with nothing on the ground (a menu) gets a plain backdrop under its interface.
+  const bool city = !ground_.empty() || !blocks_.empty() || !solids_.empty() || !volumes_.empty() ||
+                    !vehicles_.empty() || !people_.empty();
+  if (!city) {
+    out.FillBox(viewport, kBackdrop, "backdrop");
+    return;
+  }
   out.FillBox(viewport, kGround, "ground");
   for (const host::Renderer* r : ground_) DrawRenderer(*r, out);
   for (const host::Renderer* r : blocks_) DrawRenderer(*r, out);

@@ -830,10 +830,10 @@ class SqlitePrefs::Writer {
   const std::string store_;  // the store's path, quoted, for reports
 
   std::mutex mutex_;
-  std::condition_variable work_;      // the writer waits here for records
-  std::condition_variable progress_;  // Drain waits here for the writer
-  std::string pending_;               // records in the journal not yet taken by the writer
-  std::uint64_t journaled_;           // the last frame in the journal, as the writer knows it
+  std::condition_variable work_;        // the writer waits here for records
+  std::condition_variable progress_;    // Drain waits here for the writer
+  std::string pending_;                 // records in the journal not yet taken by the writer
+  std::uint64_t journaled_;             // the last frame in the journal, as the writer knows it
   std::atomic<std::uint64_t> applied_;  // the last frame in the database
 
   // The frame thread's own.

@@ -1,0 +1,121 @@
+// The cost of one frame of the window game at 1280 x 720 on SDL's software renderer, without a
+// display (SDL's dummy driver): career level 0 with the bus driving down its street.
+//
+//   GameFrame      the game's frame alone (what every front end pays)
+//   FrontEndFrame  both, as the window game plays them: the figure that must stay under 4 ms
+//
+// Each runs in repetitions and reports the median; "allocs_per_frame" counts the calls to
+// operator new of the measured frames (0 in steady state).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "cli/game_classes.h"
+#include "frontend/front_end.h"
+#include "host/vehicle.h"
+#include "runtime/engine.h"
+
+namespace {
+std::atomic<std::uint64_t> g_news{0};
+void* Allocate(std::size_t n) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+  return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+// Career level 0 in the window game, its intro over and the bus under way.
+struct Level {
+  std::unique_ptr<runtime::Engine> engine;
+  std::unique_ptr<frontend::FrontEnd> front;
+
+  Level() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    cli::RegisterGameClasses();
+    runtime::EngineOptions o;
+    o.contentDir = BUSGAME_SOURCE_CONTENT;
+    std::string error;
+    engine = runtime::Engine::Create(std::move(o), error);
+    if (!engine) std::abort();
+    front = frontend::FrontEnd::Create(*engine, {}, error);
+    if (!front) std::abort();
+    engine->Launch();
+    if (!frontend::StartCareerLevel(*engine, 0, error)) std::abort();
+    // Through the loading screen and the intro, then a few seconds of driving.
+    for (int i = 0; i < 60 * 15; ++i) front->Frame(kStep);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_UP;
+    front->HandleEvent(e);
+    for (int i = 0; i < 60 * 3; ++i) front->Frame(kStep);
+  }
+  ~Level() {
+    front.reset();
+    engine.reset();
+    SDL_Quit();
+  }
+};
+
+Level& TheLevel() {
+  static Level level;
+  return level;
+}
+
+template <class F>
+void Measure(benchmark::State& state, F&& frame) {
+  Level& level = TheLevel();
+  for (int i = 0; i < 30; ++i) frame(level);
+  std::uint64_t before = g_news.load();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    frame(level);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_news.load() - before) / static_cast<double>(frames ? frames : 1);
+}
+
+void GameFrame(benchmark::State& state) {
+  Measure(state, [](Level& l) { l.engine->Frame(kStep); });
+}
+
+void FrontEndFrame(benchmark::State& state) {
+  Measure(state, [](Level& l) { l.front->Frame(kStep); });
+}
+
+}  // namespace
+
+BENCHMARK(GameFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FrontEndFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// What the window shows outside a level: the start-up interface drawn from its canvas, the
+// simulated adverts as a phone shows them, and `busgame play` writing a screenshot without a
+// display or saying in one line that there is none.
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/services/services.h"
+#include "services/admob_manager.h"
+#include "tests/unit/frontend/front_end_fixture.h"
+
+namespace frontend_test {
+namespace {
+
+TEST_F(FrontEndTest, StartupCanvasIsDrawnAtItsPlaces) {
+  Frames(2);
+  EXPECT_EQ(TextShown("Canvas/Title"), "City Bus");
+  host::GameObject* title = world().Find("Canvas/Title");
+  const frontend::DrawCmd* text = picture().Find("Text", title->id());
+  ASSERT_NE(text, nullptr);
+  // The canvas's 1280 x 720 units are the window's pixels at the default size.
+  EXPECT_FLOAT_EQ(text->box.x, 340);
+  EXPECT_FLOAT_EQ(text->box.w, 600);
+  EXPECT_FLOAT_EQ(text->size, 72);
+  const frontend::DrawCmd* back = picture().Find("Image", world().Find("Canvas/Background")->id());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->color, frontend::RgbaOf(0x1d2a44));
+  // The inactive privacy panel draws nothing.
+  host::GameObject* panel = nullptr;
+  for (host::GameObject* c : world().Find("Canvas")->children())
+    if (c->name() == "PrivacyPanel") panel = c;
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->activeInHierarchy());
+  for (const frontend::DrawCmd& d : picture())
+    for (host::GameObject* o = world().Resolve(d.object); o; o = o->parent())
+      EXPECT_NE(o, panel) << d.label << " of " << world().Resolve(d.object)->name();
+}
+
+TEST_F(FrontEndTest, RewardedVideoCountsDownThenEarnsTheReward) {
+  ASSERT_TRUE(PlayUntil([] { return services::AdmobManager::Instance.get() != nullptr; }, 5));
+  services::AdmobManager& ads = *services::AdmobManager::Instance;
+  ads.RequestRewarded();
+  ASSERT_TRUE(PlayUntil([&] { return ads.IsRewardLoaded; }, 10));
+  ads.ShowRewardedAd();
+  ASSERT_TRUE(PlayUntil([&] { return picture().Find("full-screen advert") != nullptr; }, 2));
+  auto rewards = [&] {
+    int n = 0;
+    for (const runtime::AdActivity& a : engine().services().ads().activity())
+      n += a.what == "reward";
+    return n;
+  };
+  Frames(270);  // 4.5 s
+  EXPECT_EQ(rewards(), 0) << "rewarded before the video ended";
+  EXPECT_EQ(picture().Find("advert countdown")->text, "Reward in 1 s");
+  Frames(35);
+  EXPECT_EQ(rewards(), 1);
+  // The player closes it with a click on its close button.
+  const frontend::DrawCmd* close = picture().Find("advert close");
+  ASSERT_NE(close, nullptr);
+  Click(close->box.x + 5, close->box.y + 5);
+  Frames(2);
+  EXPECT_EQ(picture().Find("full-screen advert"), nullptr);
+  EXPECT_EQ(rewards(), 1);
+}
+
+// ------------------------------------------------------------------------------ the command
+
+struct CommandRun {
+  int code;
+  std::string output;
+};
+
+CommandRun Busgame(const std::string& env, const std::string& args) {
+  auto out = std::filesystem::temp_directory_path() /
+             ("busgame_play_" + std::to_string(::getpid()) + ".txt");
+  std::string cmd = env + " " + BUSGAME_BINARY + " " + args + " >" + out.string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(out);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+TEST(PlayCommand, ScreenshotWithoutADisplayShowsTheStartup) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("busgame_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto png = dir / "startup.png";
+  CommandRun r = Busgame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                         "play --screenshot " + png.string() + " --frames 20");
+  ASSERT_EQ(r.code, 0) << r.output;
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = pixels + (static_cast<std::size_t>(y) * w + x) * 3;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  // The background below the title, and white letters in the title's place.
+  EXPECT_EQ(at(100, 650), 0x1d2a44);
+  int white = 0;
+  for (int y = 260; y < 350; ++y)
+    for (int x = 340; x < 940; ++x) white += at(x, y) == 0xffffff;
+  EXPECT_GT(white, 500);
+  stbi_image_free(pixels);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PlayCommand, WithoutADisplaySaysSoInOneLine) {
+  CommandRun r = Busgame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "play");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+}
+
+TEST(PlayCommand, RefusesABadKeyScript) {
+  auto script =
+      std::filesystem::temp_directory_path() / ("busgame_keys_" + std::to_string(::getpid()));
+  std::ofstream(script) << "10 down Up\n20 jump Up\n";
+  CommandRun r = Busgame("env SDL_VIDEODRIVER=dummy",
+                         "play --screenshot /dev/null --frames 1 --keys " + script.string());
+  std::filesystem::remove(script);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("line 2: \"jump\""), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace frontend_test
