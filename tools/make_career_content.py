@@ -439,6 +439,10 @@ def level_map(lv, d):
         m.rect(traffic, "Car %d" % (i + 1), "Traffic", x, z, w, dd,
                visual("car", ["#5d6d7e", "#a93226", "#1f618d", "#117864"][i % 4], height=1.5,
                       solid=True))
+        # The bus feels a bump only through a trigger volume: a thin one around the car's body
+        # plays the crash sound as the bus runs into it.
+        m.rect(traffic, "Car %d Bumper" % (i + 1), "Traffic", x, z, w + 0.8, dd + 0.8,
+               [prop("height", "float", 1.6)])
     for i, (x, z, yaw) in enumerate(d.get("transport", [])):
         fx, fz = fwd(yaw)
         w, dd = (6.0 * abs(fx) + 3.2 * abs(fz), 6.0 * abs(fz) + 3.2 * abs(fx))
