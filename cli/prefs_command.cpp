@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/prefs.h"
+#include "runtime/prefs/memory_prefs.h"
 #include "runtime/prefs/sqlite_prefs.h"
 
 namespace cli {
@@ -114,13 +115,25 @@ std::string ValueText(const PrefEntry& entry) {
   return "?";
 }
 
+std::filesystem::path StorePath(const Arguments& args) {
+  return args.prefsPath.empty() ? runtime::DefaultPrefsPath()
+                                : std::filesystem::path(args.prefsPath);
+}
+
 std::unique_ptr<runtime::SqlitePrefs> OpenStore(const Arguments& args) {
-  const std::filesystem::path path =
-      args.prefsPath.empty() ? runtime::DefaultPrefsPath() : std::filesystem::path(args.prefsPath);
+  const std::filesystem::path path = StorePath(args);
   const auto report = [](std::string_view line) { std::cerr << line << '\n'; };
   auto store = runtime::SqlitePrefs::Open(path, report);
   store->SetReport(report);
   return store;
+}
+
+// For list and get: a store that does not exist reads as an empty one, and is not made.
+std::unique_ptr<host::PrefsStore> OpenForReading(const Arguments& args) {
+  std::error_code ec;
+  if (!std::filesystem::exists(StorePath(args), ec))
+    return std::make_unique<runtime::MemoryPrefs>();
+  return OpenStore(args);
 }
 
 // The one type flag given, or nothing (with a message) when there is not exactly one.
@@ -162,7 +175,7 @@ bool ParseValue(std::string_view command, std::string_view what, std::string_vie
 }
 
 int List(const Arguments& args) {
-  const auto store = OpenStore(args);
+  const auto store = OpenForReading(args);
   for (const PrefEntry& entry : store->Entries()) {
     std::cout << KeyText(entry.key) << ' ' << TypeName(entry.type) << ' ' << ValueText(entry)
               << '\n';
@@ -178,7 +191,7 @@ int Get(const Arguments& args, bool hasFallback) {
   if (hasFallback && !ParseValue("get", "default", args.fallback, *type, fallback)) {
     return kBadUsage;
   }
-  const auto store = OpenStore(args);
+  const auto store = OpenForReading(args);
   PrefEntry read = fallback;
   switch (*type) {
     case PrefType::Int:

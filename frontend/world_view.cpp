@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "actors/decorations.h"
 #include "career/game_play_manager.h"
 #include "host/vehicle.h"
 
@@ -131,7 +132,8 @@ void WorldView::Collect(host::GameObject& o) {
       else if (!drawn && !o.GetComponent<host::Renderer>())
         solids_.push_back(col);
     } else if (auto* cam = dynamic_cast<const host::Camera*>(c.get())) {
-      if (cam->enabled) cameras_.push_back(&o);
+      // The mini-map's camera looks down on the bus all the time: it frames no scene.
+      if (cam->enabled && !o.GetComponent<actors::MiniMap>()) cameras_.push_back(&o);
     }
   }
   for (host::GameObject* child : o.children()) Collect(*child);

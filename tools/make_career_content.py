@@ -700,6 +700,11 @@ def nav(op):
     return bind("LevelNavigation", "LoadNextLevel", op)
 
 
+def show(target, shown):
+    """Shows (or hides) the target object itself."""
+    return bind(target, "GameObject", "SetActive", 1 if shown else 0)
+
+
 def end_buttons(y, cx=640):
     return [button("Restart", rect(cx - 140, y, 130, 56), "Restart", [nav("RestartLevel")],
                    "#e67e22"),
@@ -758,12 +763,11 @@ def canvas():
         image("MiniMapFrame", rect(1060, 180, 200, 200), "#00000055", [
             text("MiniMapLabel", rect(1060, 352, 200, 26), "MAP", 18, "#c8d6ff"),
         ]),
-        # the pause controls
-        button("PauseButton", rect(1140, 14, 120, 54), "Pause", [nav("pause")], "#34495e"),
-        button("ResumeButton", rect(1010, 14, 120, 54), "Resume", [nav("resume")], "#34495e"),
-        button("RestartButton", rect(880, 14, 120, 54), "Restart", [nav("RestartLevel")],
-               "#34495e"),
-        button("HomeButton", rect(750, 14, 120, 54), "Home", [nav("MainMenu")], "#34495e"),
+        # the pause button opens the pause panel and holds the bus and the clocks; it is put
+        # away while the panel is open
+        button("PauseButton", rect(1140, 14, 120, 54), "Pause",
+               [show("Canvas/PausePanel", True), show("Canvas/HUD/PauseButton", False),
+                nav("pause")], "#34495e"),
         button("Engine", rect(1000, 430, 160, 64), "Start Engine",
                [gm("startTimer"), gm("StartGamePlay"), gm("UIcontroller"), gm("Music")], "#c0392b", 24),
         button("SkipCutScene", rect(560, 640, 160, 60), "Skip", [gm("skipCutScene")],
@@ -834,6 +838,15 @@ def canvas():
             [text("FillingLabel", rect(440, 570, 400, 36), "Filling the tank...", 26)],
             active=False),
     ]
+    pause_panel = [
+        # the pause panel: resume lets the bus and the clocks go and closes it; restart and home
+        # leave the level
+        panel("PausePanel", rect(440, 180, 400, 340), "Paused", [
+            button("Resume", rect(560, 270, 160, 60), "Resume",
+                   [show("Canvas/PausePanel", False), show("Canvas/HUD/PauseButton", True),
+                    nav("resume")], "#27ae60"),
+        ] + end_buttons(380)),
+    ]
     overlays = [
         image("Waterdrop", rect(0, 0, CANVAS_W, CANVAS_H), "#5dade255", [
             text("WashLabel", rect(440, 300, 400, 60), "Washing the bus...", 34),
@@ -895,7 +908,7 @@ def canvas():
         ]),
     ]
     return obj("Canvas", [{"type": "Canvas", "mode": "overlay"}],
-               [obj("HUD", None, hud)] + dialogs + overlays + ends + screens)
+               [obj("HUD", None, hud)] + dialogs + overlays + ends + pause_panel + screens)
 
 
 def scene():

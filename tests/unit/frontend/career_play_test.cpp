@@ -74,6 +74,8 @@ TEST_F(CareerPlay, StopSceneIsFramedAndNamed) {
   EXPECT_FALSE(front().worldView().inStopScene());
 
   m.DriveCamera->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(front().worldView().inStopScene()) << "the mini-map camera framed as a stop scene";
   bus->child(0)->SetActive(true);
   Frames(1);
   EXPECT_TRUE(front().worldView().inStopScene());

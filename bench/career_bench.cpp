@@ -1,0 +1,257 @@
+// The cost of the career as the player meets it:
+//
+//   CareerFrame/L   one frame of career level L in play: "New City1" loaded on the level, the
+//                   briefing skipped, the engine started and the bus driven for a few seconds
+//                   along the level's route; then every measured frame drives on (the route
+//                   driver steers, the world steps). Reports "allocs_per_frame": the calls to
+//                   operator new the measured frames made, divided by their number (0 in steady
+//                   state).
+//   CareerAll       the whole career, levels 0 to 19 on a fresh store, played by the career
+//                   autopilot as `busgame autoplay career --all` plays it, content load and
+//                   engine start included. Reports "game_s_per_wall_s": game seconds played per
+//                   second of wall time, and "game_s": the game time of the run.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "autoplay/career_autopilot.h"
+#include "autoplay/route_driver.h"
+#include "career/game_play_manager.h"
+#include "cli/game_classes.h"
+#include "foundation/prefs_keys.h"
+#include "host/components.h"
+#include "host/vehicle.h"
+#include "runtime/content/library.h"
+#include "runtime/controls.h"
+#include "runtime/engine.h"
+
+// ------------------------------------------------------------------- counting operator new
+
+namespace {
+std::atomic<std::uint64_t> g_news{0};
+
+void* Allocate(std::size_t n) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t n, std::align_val_t al) {
+  g_news.fetch_add(1, std::memory_order_relaxed);
+  const auto a = static_cast<std::size_t>(al);
+  const std::size_t rounded = (n + a - 1) / a * a;
+  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+  return Allocate(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  return AllocateAligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return AllocateAligned(n, a);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLevels = 20;
+
+// What a player presses to get a career level going: skip the briefing, start the clock and the
+// engine.
+constexpr std::array<std::string_view, 3> kStartOperations = {"skipCutScene", "startTimer",
+                                                              "StartGamePlay"};
+
+std::unique_ptr<runtime::Engine> MakeEngine(std::string& error) {
+  cli::RegisterGameClasses();
+  runtime::EngineOptions o;
+  o.contentDir = BUSGAME_SOURCE_CONTENT;
+  o.logSink = nullptr;
+  std::unique_ptr<runtime::Engine> engine = runtime::Engine::Create(std::move(o), error);
+  if (engine) engine->world().logEnabled = false;
+  return engine;
+}
+
+int CareerScene(runtime::Engine& engine) {
+  for (int i = 0; i < engine.content().sceneCount(); ++i)
+    if (engine.content().sceneName(i) == autoplay::CareerAutopilot::kCareerScene) return i;
+  return -1;
+}
+
+// A career level loaded and in play, the bus on its way along the route.
+struct LevelInPlay {
+  std::unique_ptr<runtime::Engine> engine;
+  std::unique_ptr<autoplay::RouteDriver> driver;
+  std::vector<host::Ref<host::Button>> buttons;
+  std::vector<bool> shown;
+  std::string error;
+
+  explicit LevelInPlay(int level) {
+    engine = MakeEngine(error);
+    if (!engine) return;
+    engine->Launch();
+    const int scene = CareerScene(*engine);
+    if (scene < 0) {
+      error = "no career scene";
+      return;
+    }
+    engine->prefs().SetInt(keys::Level_Number, level);
+    engine->world().LoadNow(scene);
+    host::VehicleController* bus = nullptr;
+    for (int i = 0; i < 30 * 60 && !bus; ++i) {
+      engine->Frame(kFrame);
+      if (career::GamePlayManager::Instance) bus = host::vehicles::FindVehicle();
+    }
+    if (!bus) {
+      error = "no bus in the career scene";
+      return;
+    }
+    const host::Route* route = nullptr;
+    if (host::GameObject* lp = career::GamePlayManager::Instance->levelPrefab.get())
+      route = lp->GetComponentInChildren<host::Route>(true);
+    if (!route || route->points.empty()) {
+      error = "no route for the level";
+      return;
+    }
+    driver = std::make_unique<autoplay::RouteDriver>(*bus, *route);
+    engine->world().ForEachObject([&](host::GameObject& o) {
+      if (auto* b = o.GetComponent<host::Button>())
+        for (const host::OperationBinding& op : b->onClick)
+          for (std::string_view wanted : kStartOperations)
+            if (op.operation == wanted) {
+              buttons.emplace_back(b);
+              return;
+            }
+    });
+    shown.assign(buttons.size(), false);
+    // A few seconds of driving: the engine runs, the bus rolls and the level is under way.
+    for (int i = 0; i < 8 * 60; ++i) Frame();
+    std::fprintf(stderr,"DBG colliders %zu bodies %zu vehicles %zu behaviours %zu\n", engine->world().colliders().size(), engine->world().bodies().size(), engine->world().vehicles().size(), engine->world().behaviours().size());
+    if (driver->lost() || driver->arrived()) error = "the drive ended before the measurement";
+  }
+
+  // What the autopilot does every frame: press what came into view, drive, step the world.
+  void Frame() {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      host::Button* b = buttons[i].get();
+      const bool inView = b && b->gameObject().activeInHierarchy() && b->interactable;
+      if (inView && !shown[i]) runtime::PressButton(engine->world(), *b);
+      shown[i] = inView;
+    }
+    driver->Drive();
+    engine->Frame(kFrame);
+  }
+};
+
+void CareerFrame(benchmark::State& state) {
+  LevelInPlay play(static_cast<int>(state.range(0)));
+  if (!play.error.empty()) {
+    state.SkipWithError(play.error.c_str());
+    return;
+  }
+  const std::uint64_t before = g_news.load(std::memory_order_relaxed);
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    play.Frame();
+    ++frames;
+  }
+  const std::uint64_t allocs = g_news.load(std::memory_order_relaxed) - before;
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0);
+  state.SetItemsProcessed(frames);
+  if (play.driver->lost()) state.SkipWithError("the bus went away while measured");
+}
+// The measured frames drive on from where the set-up left the bus; a level's drive lasts a
+// minute or more of game time, so the iterations stay within it.
+BENCHMARK(CareerFrame)->ArgName("level")->Arg(3)->Arg(11)->Iterations(1800);
+
+void CareerAll(benchmark::State& state) {
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    std::unique_ptr<runtime::Engine> engine = MakeEngine(error);
+    if (!engine) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine->Launch();
+    autoplay::CareerAutopilot pilot(*engine);
+    const auto results = pilot.Play(0, kLevels - 1);
+    int completed = 0;
+    for (const autoplay::LevelResult& r : results) {
+      completed += r.completed ? 1 : 0;
+      gameSeconds += r.gameSeconds;
+    }
+    engine.reset();
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (completed != kLevels) {
+      state.SkipWithError("the autopilot did not complete the career");
+      return;
+    }
+  }
+  state.counters["game_s"] =
+      benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
+  state.counters["game_s_per_wall_s"] =
+      benchmark::Counter(wallSeconds > 0 ? gameSeconds / wallSeconds : 0);
+}
+BENCHMARK(CareerAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
