@@ -38,6 +38,25 @@ bool BindsOperation(const host::Button& b, std::string_view op) {
 
 }  // namespace
 
+std::string CaptionOf(std::string_view name) {
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i > 0) {
+      const char p = name[i - 1];
+      const bool next = i + 1 < name.size() && lower(name[i + 1]);
+      if ((upper(c) && (lower(p) || digit(p) || (upper(p) && next))) ||
+          (digit(c) && (lower(p) || upper(p))))
+        out += ' ';
+    }
+    out += c == '_' ? ' ' : c;
+  }
+  return out;
+}
+
 bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
                       double startupSeconds) {
   constexpr std::string_view kCareerScene = "New City1";
@@ -98,7 +117,7 @@ void FrontEnd::OnClipPlayed(const host::AudioSource& source, const host::AudioCl
   if (clip.name.empty() || source.loop) return;
   Caption& c = captions_[nextCaption_];
   nextCaption_ = (nextCaption_ + 1) % captions_.size();
-  c.text.assign(clip.name);
+  c.text = CaptionOf(clip.name);
   c.until = time_ + std::clamp(clip.length, kCaptionMin, kCaptionMax);
 }
 

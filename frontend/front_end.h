@@ -38,6 +38,10 @@ struct FrontEndOptions {
 bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
                       double startupSeconds = 15);
 
+// A clip's name as a caption reads it: words split where the name runs them together
+// ("PleaseFillTank" -> "Please Fill Tank", "Pay100" -> "Pay 100").
+std::string CaptionOf(std::string_view clipName);
+
 class FrontEnd final : public runtime::WorldObserver {
  public:
   // How long a rewarded advert plays before it earns its reward, in real seconds.

@@ -144,9 +144,51 @@ void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
 }
 
+namespace {
+
+// A transform's world pose, folded from the scene root down in the order the parent-by-parent
+// reads combine it, so that one walk up the tree gives the very values those reads give.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
+// Trees deeper than this take the parent-by-parent reads.
+constexpr int kPoseChain = 32;
+
+// The world pose of a transform (`self`, or none to stop at its parent) under the given parent;
+// false when there is nothing to fold or the tree is too deep for the walk.
+bool PoseOf(const Transform* self, const GameObject* parent, WorldPose& out) {
+  const Transform* chain[kPoseChain];
+  int n = 0;
+  if (self) chain[n++] = self;
+  for (const GameObject* o = parent; o; o = o->parent()) {
+    if (n == kPoseChain) return false;
+    chain[n++] = &o->transform();
+  }
+  if (n == 0) return false;
+  const Transform& root = *chain[n - 1];
+  out.position = root.localPosition();
+  out.rotation = root.localRotation();
+  out.scale = root.localScale();
+  for (int i = n - 2; i >= 0; --i) {
+    const Transform& c = *chain[i];
+    out.position = out.rotation * Vec3::Scale(out.scale, c.localPosition()) + out.position;
+    out.rotation = out.rotation * c.localRotation();
+    out.scale = Vec3::Scale(out.scale, c.localScale());
+  }
+  return true;
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
   const GameObject* p = owner_ ? owner_->parent() : nullptr;
   if (!p) return localPosition_;
+  WorldPose pose;
+  if (PoseOf(nullptr, p, pose))
+    return pose.rotation * Vec3::Scale(pose.scale, localPosition_) + pose.position;
   return p->transform().TransformPoint(localPosition_);
 }
 
@@ -163,6 +205,9 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
+  WorldPose pose;
+  if (PoseOf(this, owner_ ? owner_->parent() : nullptr, pose))
+    return pose.rotation * Vec3::Scale(pose.scale, local) + pose.position;
   return rotation() * Vec3::Scale(lossyScale(), local) + position();
 }
 

@@ -499,8 +499,13 @@ void RegisterActions() {
         physics.ForceStay(*bus, *volume);
       else if (what == "exit")
         physics.ForceExit(*bus, *volume);
-      else
+      else {
+        // A hit reaches the game as a collision and, like an enter, as the volume's enter (the
+        // bus's trigger handler meets traffic through its enter); nothing stays inside.
         physics.ForceCollision(*bus, *volume);
+        physics.ForceEnter(*bus, *volume);
+        physics.ForceExit(*bus, *volume);
+      }
     };
   };
 }

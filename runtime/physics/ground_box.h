@@ -46,6 +46,19 @@ inline Plane2 PlaneForward(host::Quat rotation) {
   return {-q.z, q.x};
 }
 
+// The rectangle a collider covers, from its object's world position, rotation and lossy scale.
+inline GroundBox BoxAt(const host::Collider& c, host::Vec3 position, host::Quat rotation,
+                       host::Vec3 scale) {
+  host::Vec3 center = rotation * host::Vec3::Scale(scale, c.center) + position;
+  GroundBox b;
+  b.center = {center.x, center.z};
+  b.forward = PlaneForward(rotation);
+  b.right = {b.forward.z, -b.forward.x};
+  b.halfRight = std::fabs(c.size.x * scale.x) * 0.5f;
+  b.halfForward = std::fabs(c.size.z * scale.z) * 0.5f;
+  return b;
+}
+
 // The rectangle a collider covers: centre and size in its object's local frame, scaled by the
 // object's lossy scale and turned by its world yaw.
 inline GroundBox BoxOf(const host::Collider& c) {

@@ -40,12 +40,6 @@ constexpr float kContactSkin = 0.01f;
 bool TakesPart(const GameObject& o) { return o.activeInHierarchy() && !o.destroyed(); }
 bool IsOn(const Collider& c) { return c.enabled && TakesPart(c.gameObject()); }
 
-// The body a collider moves with: the nearest rigid body on its object or above it.
-RigidBody* OwningBody(const Collider& c) {
-  for (const GameObject* o = &c.gameObject(); o; o = o->parent())
-    if (RigidBody* rb = o->GetComponent<RigidBody>()) return rb;
-  return nullptr;
-}
 
 // The first switched-on solid collider of an object and its descendants.
 Collider* FirstSolid(const GameObject& o) {
@@ -200,6 +194,12 @@ class GroundPhysics final : public PhysicsSystem {
     GroundBox box;
     int owner;  // index in bodies_, or -1 for a collider that moves with no body
   };
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    std::uint64_t stamp = 0;  // the gathering it was worked out for
+  };
   struct TriggerContact {
     Ref<GameObject> body;
     Ref<Collider> volume;
@@ -243,8 +243,10 @@ class GroundPhysics final : public PhysicsSystem {
 
   void MoveBodies(float dt) {
     bodies_.clear();
+    bodyObjects_.clear();
     for (const auto& ref : world_.bodies()) {
       RigidBody* rb = ref.get();
+      if (rb) bodyObjects_.push_back(&rb->gameObject());
       if (!rb || !TakesPart(rb->gameObject())) continue;
       GameObject& o = rb->gameObject();
       const Constraints c = rb->constraints;
@@ -293,13 +295,48 @@ class GroundPhysics final : public PhysicsSystem {
            bodies_[static_cast<std::size_t>(body)].ownEnd;
   }
 
+  // The body a collider moves with: the nearest rigid body on its object or above it. Every rigid
+  // body of the world is in bodyObjects_, so only an object listed there is asked for its own.
+  RigidBody* OwningBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+      if (std::find(bodyObjects_.begin(), bodyObjects_.end(), o) != bodyObjects_.end())
+        if (RigidBody* rb = o->GetComponent<RigidBody>()) return rb;
+    return nullptr;
+  }
+
+  // The world pose of an object, each object worked out once per gathering from its parent's
+  // (the same arithmetic, in the same order, as the transform's own reads).
+  const Pose& PoseOf(const GameObject& o) {
+    const std::size_t index = o.id().index;
+    if (index < poses_.size() && poses_[index].stamp == poseStamp_) return poses_[index];
+    Pose pose;
+    const host::Transform& t = o.transform();
+    if (const GameObject* parent = o.parent()) {
+      const Pose up = PoseOf(*parent);
+      pose.position = up.rotation * Vec3::Scale(up.scale, t.localPosition()) + up.position;
+      pose.rotation = up.rotation * t.localRotation();
+      pose.scale = Vec3::Scale(up.scale, t.localScale());
+    } else {
+      pose.position = t.localPosition();
+      pose.rotation = t.localRotation();
+      pose.scale = t.localScale();
+    }
+    pose.stamp = poseStamp_;
+    if (index >= poses_.size()) poses_.resize(index + 1);
+    poses_[index] = pose;
+    return poses_[index];
+  }
+
   void GatherShapes() {
     shapes_.clear();
+    ++poseStamp_;
     for (const auto& ref : world_.colliders()) {
       Collider* c = ref.get();
       if (!c || !IsOn(*c)) continue;
       RigidBody* rb = OwningBody(*c);
-      shapes_.push_back({c, physics::BoxOf(*c), rb ? BodyIndex(rb) : -1});
+      const Pose& pose = PoseOf(c->gameObject());
+      shapes_.push_back({c, physics::BoxAt(*c, pose.position, pose.rotation, pose.scale),
+                         rb ? BodyIndex(rb) : -1});
     }
     // Each body's own solid shapes, in collider order.
     ownShapes_.clear();
@@ -469,6 +506,9 @@ class GroundPhysics final : public PhysicsSystem {
 
   World& world_;
   std::vector<Body> bodies_;
+  std::vector<const GameObject*> bodyObjects_;  // the objects of every rigid body of the world
+  std::vector<Pose> poses_;                     // by object slot
+  std::uint64_t poseStamp_ = 0;
   std::vector<Shape> shapes_;
   std::vector<std::size_t> ownShapes_;
   std::vector<TriggerContact> contacts_;

@@ -1,5 +1,6 @@
 // The keyboard and mouse as the bus's controls, under each on-screen controller, and key scripts.
 #include "frontend/controls.h"
+#include "frontend/front_end.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,19 @@ TEST(KeyScript, RefusesABadLineAndSaysWhich) {
     EXPECT_FALSE(ParseKeyScript(text, events, error)) << text;
     EXPECT_EQ(error, message) << text;
   }
+}
+
+TEST(Captions, ClipNamesReadAsWords) {
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"PleaseFillTank", "Please Fill Tank"},
+      {"Pay100", "Pay 100"},
+      {"ArrivingSoon", "Arriving Soon"},
+      {"ATMCard", "ATM Card"},
+      {"Horn", "Horn"},
+      {"traffic_hit_2", "traffic hit 2"},
+      {"Already spaced", "Already spaced"},
+  };
+  for (const auto& [name, caption] : cases) EXPECT_EQ(CaptionOf(name), caption) << name;
 }
 
 }  // namespace
