@@ -99,7 +99,9 @@ inline float Penetration(const GroundBox& a, const GroundBox& b, Plane2* normal 
   return best;
 }
 
-inline bool Overlaps(const GroundBox& a, const GroundBox& b) { return Penetration(a, b) > 0; }
+inline bool Overlaps(const GroundBox& a, const GroundBox& b) {
+  return Penetration(a, b) > 0;
+}
 
 // Where a ray from origin along the unit direction enters the rectangle: the distance, or a
 // negative value when it misses. A ray that starts inside the rectangle does not meet it.

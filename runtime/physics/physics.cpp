@@ -37,9 +37,12 @@ using physics::Plane2;
 // Solids this close still touch: a bus resting against a wall stays in contact with it.
 constexpr float kContactSkin = 0.01f;
 
-bool TakesPart(const GameObject& o) { return o.activeInHierarchy() && !o.destroyed(); }
-bool IsOn(const Collider& c) { return c.enabled && TakesPart(c.gameObject()); }
-
+bool TakesPart(const GameObject& o) {
+  return o.activeInHierarchy() && !o.destroyed();
+}
+bool IsOn(const Collider& c) {
+  return c.enabled && TakesPart(c.gameObject());
+}
 
 // The first switched-on solid collider of an object and its descendants.
 Collider* FirstSolid(const GameObject& o) {
@@ -56,10 +59,14 @@ enum class Callback : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, Col
 
 std::string_view NameOf(Callback k) {
   switch (k) {
-    case Callback::TriggerEnter: return "OnTriggerEnter";
-    case Callback::TriggerStay: return "OnTriggerStay";
-    case Callback::TriggerExit: return "OnTriggerExit";
-    case Callback::CollisionEnter: return "OnCollisionEnter";
+    case Callback::TriggerEnter:
+      return "OnTriggerEnter";
+    case Callback::TriggerStay:
+      return "OnTriggerStay";
+    case Callback::TriggerExit:
+      return "OnTriggerExit";
+    case Callback::CollisionEnter:
+      return "OnCollisionEnter";
   }
   return "?";
 }
@@ -101,10 +108,18 @@ void Deliver(Ref<GameObject> target, Ref<Collider> other, Callback k) {
     Label where(b->TypeName(), k, o->name());
     Guarded(where.view(), [&] {
       switch (k) {
-        case Callback::TriggerEnter: b->OnTriggerEnter(*arg); break;
-        case Callback::TriggerStay: b->OnTriggerStay(*arg); break;
-        case Callback::TriggerExit: b->OnTriggerExit(*arg); break;
-        case Callback::CollisionEnter: b->OnCollisionEnter(*arg); break;
+        case Callback::TriggerEnter:
+          b->OnTriggerEnter(*arg);
+          break;
+        case Callback::TriggerStay:
+          b->OnTriggerStay(*arg);
+          break;
+        case Callback::TriggerExit:
+          b->OnTriggerExit(*arg);
+          break;
+        case Callback::CollisionEnter:
+          b->OnCollisionEnter(*arg);
+          break;
       }
     });
   }
@@ -250,9 +265,9 @@ class GroundPhysics final : public PhysicsSystem {
       if (!rb || !TakesPart(rb->gameObject())) continue;
       GameObject& o = rb->gameObject();
       const Constraints c = rb->constraints;
-      bodies_.push_back({rb, &o,
-                         !rb->isKinematic && c != Constraints::FreezePosition &&
-                             c != Constraints::FreezeAll});
+      bodies_.push_back(
+          {rb, &o,
+           !rb->isKinematic && c != Constraints::FreezePosition && c != Constraints::FreezeAll});
       if (rb->isKinematic) continue;
       if (c == Constraints::FreezeAll) {
         rb->velocity = {};
