@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -180,7 +179,6 @@ struct LevelInPlay {
     shown.assign(buttons.size(), false);
     // A few seconds of driving: the engine runs, the bus rolls and the level is under way.
     for (int i = 0; i < 8 * 60; ++i) Frame();
-    std::fprintf(stderr,"DBG colliders %zu bodies %zu vehicles %zu behaviours %zu\n", engine->world().colliders().size(), engine->world().bodies().size(), engine->world().vehicles().size(), engine->world().behaviours().size());
     if (driver->lost() || driver->arrived()) error = "the drive ended before the measurement";
   }
 

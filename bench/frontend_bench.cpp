@@ -72,6 +72,8 @@ struct Level {
     if (!front) std::abort();
     engine->Launch();
     if (!frontend::StartCareerLevel(*engine, 0, error)) std::abort();
+    // A player closes the adverts at once: a full-screen one would stand the game still.
+    front->autoCloseAdverts = 0.1;
     // Through the loading screen and the intro, then a few seconds of driving.
     for (int i = 0; i < 60 * 15; ++i) front->Frame(kStep);
     SDL_Event e{};
@@ -102,6 +104,10 @@ void Measure(benchmark::State& state, F&& frame) {
     frame(level);
     ++frames;
   }
+  // What was on screen: the bus under way, no full-screen advert standing the game still.
+  if (host::VehicleController* bus = host::vehicles::ActivePlayerVehicle())
+    state.counters["bus_kmh"] = bus->speedKmh();
+  state.counters["advert_up"] = level.engine->services().ads().fullScreenOnScreen() ? 1 : 0;
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_news.load() - before) / static_cast<double>(frames ? frames : 1);
 }

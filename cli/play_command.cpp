@@ -4,13 +4,18 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "actors/clock.h"
+#include "autoplay/career_autopilot.h"
+#include "career/game_play_manager.h"
 #include "cli/content_dir.h"
 #include "frontend/controls.h"
 #include "frontend/front_end.h"
@@ -25,6 +30,7 @@ constexpr int kCareerLevels = 20;
 
 struct PlayOptions {
   std::optional<int> level;
+  std::string demo;
   std::string screenshot;
   long frames = 0;
   std::string keys;
@@ -45,8 +51,77 @@ constexpr const char* kNoDisplay =
     "it on a virtual one with `xvfb-run -a busgame play` (a picture without any display: "
     "busgame play --screenshot FILE --frames N)";
 
+// The moments of a career level worth a picture, each taken once when it has lasted a while.
+class Moments {
+ public:
+  Moments(frontend::FrontEnd& front, std::filesystem::path dir)
+      : front_(front), dir_(std::move(dir)) {}
+
+  // Looks at the level after each frame of the demonstration.
+  void Frame() {
+    career::GamePlayManager* m = career::GamePlayManager::Instance.get();
+    if (!m) return;
+    auto shown = [](const host::Ref<host::GameObject>& o) { return o && o->activeInHierarchy(); };
+    const actors::clock* clock = actors::clock::_instance.get();
+    host::GameObject* popup = m->comp ? m->comp->child(1) : nullptr;
+    Check(intro_, "1-intro.png", !shown(m->loadingscreen), 2.0);
+    Check(driving_, "2-driving.png", clock && clock->playfirst, 8.0);
+    Check(stop_, "3-stop-scene.png", front_.worldView().inStopScene(), 1.5);
+    Check(fuel_, "4-fuel-dialogue.png", shown(m->fuelconversation), 1.0);
+    Check(complete_, "5-level-complete.png", popup && popup->activeInHierarchy(), 1.5);
+  }
+  int taken() const { return taken_; }
+  bool complete() const { return complete_.taken; }
+
+ private:
+  struct Moment {
+    double lasted = 0;
+    bool taken = false;
+  };
+  void Check(Moment& m, const char* file, bool now, double after) {
+    if (m.taken) return;
+    m.lasted = now ? m.lasted + frontend::FrontEnd::kFrameStep : 0;
+    if (m.lasted < after) return;
+    m.taken = true;
+    ++taken_;
+    front_.RequestScreenshot(dir_ / file);
+    std::cout << "frame " << front_.frames() << ": " << (dir_ / file).string() << "\n";
+  }
+  frontend::FrontEnd& front_;
+  std::filesystem::path dir_;
+  Moment intro_, driving_, stop_, fuel_, complete_;
+  int taken_ = 0;
+};
+
+// The autopilot plays the level while the front end watches every frame and keeps the pictures
+// of its moments.
+int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, int level,
+                const std::filesystem::path& dir) {
+  front.autoCloseAdverts = 1;
+  Moments moments(front, dir);
+  runtime::World& world = engine.world();
+  std::function<void(double)> services = world.onFrameStart;
+  // At the start of each frame the world stands as the last frame left it: that is the picture.
+  world.onFrameStart = [&](double step) {
+    if (services) services(step);
+    front.Watch(step);
+    moments.Frame();
+  };
+  autoplay::CareerAutopilot pilot(engine);
+  std::vector<autoplay::LevelResult> results = pilot.Play(level, level);
+  // The celebration comes a moment after the level ends.
+  for (double t = 0; t < 8 && !moments.complete(); t += frontend::FrontEnd::kFrameStep)
+    engine.Frame(frontend::FrontEnd::kFrameStep);
+  front.Watch(frontend::FrontEnd::kFrameStep);  // the last picture asked for
+  world.onFrameStart = services;
+  for (const autoplay::LevelResult& r : results) std::cout << autoplay::Describe(r) << "\n";
+  std::cout << moments.taken() << " pictures of career level " << level << " in " << dir.string()
+            << "\n";
+  return !results.empty() && results.back().completed ? 0 : 1;
+}
+
 int Play(const PlayOptions& o) {
-  const bool headless = !o.screenshot.empty();
+  const bool headless = !o.screenshot.empty() || !o.demo.empty();
   std::vector<frontend::ScriptEvent> script;
   if (!o.keys.empty()) {
     std::ifstream in(o.keys);
@@ -100,7 +175,9 @@ int Play(const PlayOptions& o) {
       return 1;
     }
     engine->Launch();
-    if (o.level && !frontend::StartCareerLevel(*engine, *o.level, error)) {
+    if (!o.demo.empty()) {
+      code = Demonstrate(*engine, *front, o.level.value_or(0), o.demo);
+    } else if (o.level && !frontend::StartCareerLevel(*engine, *o.level, error)) {
       std::cerr << "busgame play: " << error << "\n";
       code = 1;
     } else if (headless) {
@@ -141,6 +218,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
       ->check(CLI::Range(1L, 10000000L))
       ->needs(shot);
   shot->needs(play->get_option("--frames"));
+  play->add_option("--demo", o->demo,
+                   "Without a display, the autopilot plays career level --level (default 0) and "
+                   "pictures of its key moments go into this folder")
+      ->excludes(shot);
   play->add_option("--keys", o->keys,
                    "A key script: lines of `FRAME down|up|tap KEY` or `FRAME click X Y`");
   play->add_option("--prefs", o->prefs,

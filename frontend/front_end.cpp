@@ -354,6 +354,9 @@ void FrontEnd::AdvanceAdvert(double dt) {
     rewarded_ = true;
     ads.Reward();
   }
+  if (advert_ && autoCloseAdverts > 0 &&
+      advertTime_ >= autoCloseAdverts + (IsRewarded(*advert_) ? kRewardedSeconds : 0))
+    ads.Close();
   bool banner = ads.record(runtime::AdSlot::Banner).visible;
   bool rect = ads.record(runtime::AdSlot::Rect).visible;
   if (banner != bannerShown_ || rect != rectShown_) {
@@ -479,6 +482,19 @@ void FrontEnd::Frame(double realStep) {
     auto file = options_.screenshotDir / ("busgame-" + std::to_string(frame_) + ".png");
     TakeScreenshot(file);
     if (screenshotSaved_) engine_.world().Log("screenshot saved: " + file.string(), true);
+  }
+  painter_->Present();
+  ++frame_;
+}
+
+void FrontEnd::Watch(double realStep) {
+  AdvanceAdvert(realStep);
+  time_ += realStep;
+  BuildPicture();
+  painter_->Draw(list_, realStep);
+  if (screenshotFile_) {
+    TakeScreenshot(*screenshotFile_);
+    screenshotFile_.reset();
   }
   painter_->Present();
   ++frame_;

@@ -60,6 +60,12 @@ class FrontEnd final : public runtime::WorldObserver {
   // One frame of `realStep` seconds: the scripted and the real input, the game's frame (held
   // while a full-screen advert is up), the picture.
   void Frame(double realStep);
+  // Draws the world as it stands without playing a frame or reading the player's input: the
+  // front end watching another driver (the autopilot's demonstration).
+  void Watch(double realStep);
+  // A full-screen advert is closed after this many real seconds on screen (a rewarded one once
+  // it has earned its reward), as a player watching the demonstration would; 0: never.
+  double autoCloseAdverts = 0;
   // Plays in real time until the window is closed or the game quits; returns the exit code.
   int Run();
   void HandleEvent(const SDL_Event& e);

@@ -99,6 +99,17 @@ World::World(WorldConfig config, std::unique_ptr<SceneSource> scenes, host::Pref
     : config_(config), scenes_(std::move(scenes)), prefs_(prefs) {
   slots_.reserve(1024);
   slots_.emplace_back();  // slot 0 is never used, so a zero id never resolves
+  // The frame's work lists start at a size a level never outgrows in play.
+  pendingStarts_.reserve(64);
+  startBatch_.reserve(64);
+  sequences_.reserve(64);
+  dueSequences_.reserve(64);
+  delayed_.reserve(64);
+  dueCalls_.reserve(64);
+  destroyQueue_.reserve(64);
+  destroyBatch_.reserve(64);
+  changes_.reserve(256);
+  delayedDestroys_.reserve(64);
   logSink = [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the screenshots of this folder again with the game's own window front end, played without
-# a display: `make.sh [BUSGAME]` (default: the optimised build).
+# a display: `make.sh [BUSGAME]` (default: the optimised build). The first ones are a player's
+# keys played by `busgame play --screenshot`; the stop scene and the level end come from the
+# autopilot's demonstration (`busgame play --demo`), which drives the whole route.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=${1:-$here/../../build/default/busgame}
@@ -10,4 +12,9 @@ shot intro.png --level 0 --frames 700
 shot driving.png --level 0 --frames 1100 --keys "$here/driving.keys"
 shot fuel-dialogue.png --level 1 --frames 1520 --keys "$here/fuel.keys"
 shot fuel-offer.png --level 1 --frames 1960 --keys "$here/fuel.keys"
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+"$game" play --demo "$demo" --level 0 >/dev/null
+cp "$demo/3-stop-scene.png" "$here/stop-scene.png"
+cp "$demo/5-level-complete.png" "$here/level-complete.png"
 echo "screenshots written to $here"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,17 @@ using physics::Plane2;
 
 // Solids this close still touch: a bus resting against a wall stays in contact with it.
 constexpr float kContactSkin = 0.01f;
+
+// Bit for bit the same (a cached result stands only for the very same inputs).
+bool SameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(const Quat& a, const Quat& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
 
 bool TakesPart(const GameObject& o) {
   return o.activeInHierarchy() && !o.destroyed();
@@ -127,7 +139,18 @@ void Deliver(Ref<GameObject> target, Ref<Collider> other, Callback k) {
 
 class GroundPhysics final : public PhysicsSystem {
  public:
-  explicit GroundPhysics(World& world) : world_(world) {}
+  explicit GroundPhysics(World& world) : world_(world) {
+    // Sizes a level does not outgrow in play: a step then touches no heap.
+    for (auto* events : {&hits_, &enters_, &stays_, &leaves_}) events->reserve(32);
+    bodies_.reserve(16);
+    bodyObjects_.reserve(16);
+    shapes_.reserve(256);
+    ownShapes_.reserve(64);
+    contacts_.reserve(32);
+    solidContacts_.reserve(32);
+    poses_.reserve(1024);
+    boxes_.reserve(256);
+  }
 
   void Step(double dtSeconds) override {
     const float dt = static_cast<float>(dtSeconds);
@@ -207,13 +230,28 @@ class GroundPhysics final : public PhysicsSystem {
   struct Shape {
     Collider* collider;
     GroundBox box;
-    int owner;  // index in bodies_, or -1 for a collider that moves with no body
+    int owner;    // index in bodies_, or -1 for a collider that moves with no body
+    float reach;  // from its centre to its farthest corner
   };
+  // An object's world pose and what it was worked out from.
   struct Pose {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
-    std::uint64_t stamp = 0;  // the gathering it was worked out for
+    Vec3 localPosition;
+    Quat localRotation;
+    Vec3 localScale;
+    const GameObject* parent = nullptr;
+    std::uint64_t parentVersion = 0;  // 0: no parent
+    std::uint64_t version = 0;        // a new number whenever it is worked out anew; 0: never
+    std::uint64_t stamp = 0;          // the gathering that last looked at it
+  };
+  struct CachedBox {
+    std::uint64_t poseVersion = 0;
+    Vec3 center;
+    Vec3 size;
+    GroundBox box;
+    float reach = 0;
   };
   struct TriggerContact {
     Ref<GameObject> body;
@@ -319,39 +357,84 @@ class GroundPhysics final : public PhysicsSystem {
     return nullptr;
   }
 
-  // The world pose of an object, each object worked out once per gathering from its parent's
-  // (the same arithmetic, in the same order, as the transform's own reads).
-  const Pose& PoseOf(const GameObject& o) {
+  // The world pose of an object, worked out from its parent's with the same arithmetic, in the
+  // same order, as the transform's own reads. An object whose local values and parent's pose are
+  // what they were last time keeps the pose it had (most of a level stands still); each object is
+  // looked at once per gathering.
+  const Pose& PoseOf(const GameObject& o) { return poses_[PoseIndex(o)]; }
+  std::size_t PoseIndex(const GameObject& o) {
     const std::size_t index = o.id().index;
-    if (index < poses_.size() && poses_[index].stamp == poseStamp_) return poses_[index];
-    Pose pose;
-    const host::Transform& t = o.transform();
-    if (const GameObject* parent = o.parent()) {
-      const Pose up = PoseOf(*parent);
-      pose.position = up.rotation * Vec3::Scale(up.scale, t.localPosition()) + up.position;
-      pose.rotation = up.rotation * t.localRotation();
-      pose.scale = Vec3::Scale(up.scale, t.localScale());
-    } else {
-      pose.position = t.localPosition();
-      pose.rotation = t.localRotation();
-      pose.scale = t.localScale();
-    }
-    pose.stamp = poseStamp_;
+    if (index < poses_.size() && poses_[index].stamp == poseStamp_) return index;
+    const GameObject* parent = o.parent();
+    const std::size_t up = parent ? PoseIndex(*parent) : 0;
     if (index >= poses_.size()) poses_.resize(index + 1);
-    poses_[index] = pose;
-    return poses_[index];
+    Pose& pose = poses_[index];
+    pose.stamp = poseStamp_;
+    const host::Transform& t = o.transform();
+    const Vec3 lp = t.localPosition();
+    const Quat lr = t.localRotation();
+    const Vec3 ls = t.localScale();
+    const std::uint64_t upVersion = parent ? poses_[up].version : 0;
+    if (pose.version != 0 && pose.parent == parent && pose.parentVersion == upVersion &&
+        SameBits(pose.localPosition, lp) && SameBits(pose.localRotation, lr) &&
+        SameBits(pose.localScale, ls))
+      return index;
+    pose.parent = parent;
+    pose.parentVersion = upVersion;
+    pose.localPosition = lp;
+    pose.localRotation = lr;
+    pose.localScale = ls;
+    pose.version = ++poseVersions_;
+    if (parent) {
+      const Pose& p = poses_[up];
+      pose.position = p.rotation * Vec3::Scale(p.scale, lp) + p.position;
+      pose.rotation = p.rotation * lr;
+      pose.scale = Vec3::Scale(p.scale, ls);
+    } else {
+      pose.position = lp;
+      pose.rotation = lr;
+      pose.scale = ls;
+    }
+    return index;
+  }
+
+  // The rectangle of a collider (the i-th of the world's list): kept from the last gathering
+  // while its object's pose and its own centre and size are the same.
+  const CachedBox& ShapeBox(std::size_t i, const Collider& c) {
+    const Pose& pose = PoseOf(c.gameObject());
+    if (i >= boxes_.size()) boxes_.resize(i + 1);
+    CachedBox& cached = boxes_[i];
+    if (cached.poseVersion != pose.version || !SameBits(cached.center, c.center) ||
+        !SameBits(cached.size, c.size)) {
+      cached.poseVersion = pose.version;
+      cached.center = c.center;
+      cached.size = c.size;
+      cached.box = physics::BoxAt(c, pose.position, pose.rotation, pose.scale);
+      cached.reach = std::sqrt(cached.box.halfRight * cached.box.halfRight +
+                               cached.box.halfForward * cached.box.halfForward);
+    }
+    return cached;
+  }
+
+  // Two shapes too far apart to touch: along one of its own axes the gap between them is at
+  // least their distance over the square root of two less both reaches, so beyond 1.5 times the
+  // reaches and a metre for rounding no axis can show them within the contact skin.
+  static bool FarApart(const Shape& a, const Shape& b) {
+    const Plane2 d = b.box.center - a.box.center;
+    const float limit = 1.5f * (a.reach + b.reach) + 1.0f;
+    return Plane2::Dot(d, d) > limit * limit;
   }
 
   void GatherShapes() {
     shapes_.clear();
     ++poseStamp_;
-    for (const auto& ref : world_.colliders()) {
-      Collider* c = ref.get();
+    const auto& colliders = world_.colliders();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      Collider* c = colliders[i].get();
       if (!c || !IsOn(*c)) continue;
       RigidBody* rb = OwningBody(*c);
-      const Pose& pose = PoseOf(c->gameObject());
-      shapes_.push_back({c, physics::BoxAt(*c, pose.position, pose.rotation, pose.scale),
-                         rb ? BodyIndex(rb) : -1});
+      const CachedBox& box = ShapeBox(i, *c);
+      shapes_.push_back({c, box.box, rb ? BodyIndex(rb) : -1, box.reach});
     }
     // Each body's own solid shapes, in collider order.
     ownShapes_.clear();
@@ -415,6 +498,7 @@ class GroundPhysics final : public PhysicsSystem {
           if (other.owner >= 0 && other.owner < i &&
               !bodies_[static_cast<std::size_t>(other.owner)].rb->isKinematic)
             continue;
+          if (FarApart(shapes_[own], other)) continue;
           Plane2 normal;
           float depth = physics::Penetration(shapes_[own].box, other.box, &normal);
           SolidContact* contact = FindSolidContact(bodies_[bi].object, other.collider);
@@ -453,7 +537,8 @@ class GroundPhysics final : public PhysicsSystem {
         if (!volume.collider->isTrigger || volume.owner == i) continue;
         Collider* touching = nullptr;
         for (std::size_t k = body.ownBegin; k < body.ownEnd && !touching; ++k)
-          if (physics::Overlaps(shapes_[ownShapes_[k]].box, volume.box))
+          if (!FarApart(shapes_[ownShapes_[k]], volume) &&
+              physics::Overlaps(shapes_[ownShapes_[k]].box, volume.box))
             touching = shapes_[ownShapes_[k]].collider;
         if (!touching) continue;
         if (TriggerContact* c = FindContact(body.object, volume.collider)) {
@@ -523,7 +608,9 @@ class GroundPhysics final : public PhysicsSystem {
   std::vector<Body> bodies_;
   std::vector<const GameObject*> bodyObjects_;  // the objects of every rigid body of the world
   std::vector<Pose> poses_;                     // by object slot
+  std::vector<CachedBox> boxes_;                // by place in the world's collider list
   std::uint64_t poseStamp_ = 0;
+  std::uint64_t poseVersions_ = 0;
   std::vector<Shape> shapes_;
   std::vector<std::size_t> ownShapes_;
   std::vector<TriggerContact> contacts_;

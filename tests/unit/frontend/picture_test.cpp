@@ -134,5 +134,18 @@ TEST(PlayCommand, RefusesABadKeyScript) {
   EXPECT_NE(r.output.find("line 2: \"jump\""), std::string::npos) << r.output;
 }
 
+TEST(PlayCommand, DemonstrationPicturesTheKeyMomentsOfALevel) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("busgame_demo_" + std::to_string(::getpid()));
+  CommandRun r = Busgame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                         "play --demo " + dir.string() + " --level 0");
+  EXPECT_EQ(r.code, 0) << r.output;
+  for (const char* picture :
+       {"1-intro.png", "2-driving.png", "3-stop-scene.png", "5-level-complete.png"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / picture)) << picture << "\n" << r.output;
+  EXPECT_NE(r.output.find("level 0: completed"), std::string::npos) << r.output;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace frontend_test
