@@ -764,17 +764,17 @@ class SqlitePrefs::Writer {
         continue;
       }
       now_ = false;
-      const char* record = batch.data() + at;
-      const std::size_t size = kRecordHeader + GetU32(record + 4);
-      const std::string_view body(record + kRecordHeader, size - kRecordHeader);
+      // Every record taken goes in one transaction: a writer that fell behind catches up in
+      // one commit, and each frame still goes in whole or not at all.
+      const std::string_view records(batch.data() + at, batch.size() - at);
       lock.unlock();
       std::uint64_t frame = 0;
       std::size_t entries = 0;
       std::string why;
-      const bool applied = Apply(body, frame, entries, why);
+      const bool applied = Apply(records, frame, entries, why);
       lock.lock();
       if (applied) {
-        at += size;
+        at = batch.size();
         applied_.store(frame, std::memory_order_release);
         if (failing_) Report("save store " + store_ + ": saving again");
         failing_ = false;
@@ -792,16 +792,23 @@ class SqlitePrefs::Writer {
     }
   }
 
-  // One record's entries and frame number in one transaction.
-  bool Apply(std::string_view body, std::uint64_t& frame, std::size_t& entries, std::string& why) {
+  // The entries of whole records, and the last record's frame number, in one transaction.
+  bool Apply(std::string_view records, std::uint64_t& frame, std::size_t& entries,
+             std::string& why) {
     sqlite3_stmt* upsert = statements_.upsert.get();
     int rc = Step(statements_.begin.get());
-    DecodeBody(body, frame, [&](const JournalEntry& entry) {
-      ++entries;
-      if (rc != SQLITE_DONE) return;
-      BindEntry(upsert, entry.key, entry.type, entry.intValue, entry.floatValue, entry.stringValue);
-      rc = Step(upsert);
-    });
+    while (!records.empty()) {
+      const std::size_t size = kRecordHeader + GetU32(records.data() + 4);
+      const std::string_view body = records.substr(kRecordHeader, size - kRecordHeader);
+      records.remove_prefix(size);
+      DecodeBody(body, frame, [&](const JournalEntry& entry) {
+        ++entries;
+        if (rc != SQLITE_DONE) return;
+        BindEntry(upsert, entry.key, entry.type, entry.intValue, entry.floatValue,
+                  entry.stringValue);
+        rc = Step(upsert);
+      });
+    }
     if (rc == SQLITE_DONE) {
       sqlite3_bind_int64(statements_.setApplied.get(), 1, static_cast<sqlite3_int64>(frame));
       rc = Step(statements_.setApplied.get());
