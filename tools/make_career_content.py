@@ -768,8 +768,11 @@ def canvas():
         button("PauseButton", rect(1140, 14, 120, 54), "Pause",
                [show("Canvas/PausePanel", True), show("Canvas/HUD/PauseButton", False),
                 nav("pause")], "#34495e"),
+        # starting the engine puts the briefing and the advert notice away with the button
         button("Engine", rect(1000, 430, 160, 64), "Start Engine",
-               [gm("startTimer"), gm("StartGamePlay"), gm("UIcontroller"), gm("Music")], "#c0392b", 24),
+               [gm("startTimer"), gm("StartGamePlay"), gm("UIcontroller"), gm("Music"),
+                show("Canvas/HUD/Objective", False), show("Canvas/HUD/AdLoading", False),
+                show("Canvas/HUD/Engine", False)], "#c0392b", 24),
         button("SkipCutScene", rect(560, 640, 160, 60), "Skip", [gm("skipCutScene")],
                "#7f8c8d"),
         image("Objective", rect(20, 230, 380, 230), "#102040cc", [
