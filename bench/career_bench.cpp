@@ -25,6 +25,7 @@
 
 #include "autoplay/career_autopilot.h"
 #include "autoplay/route_driver.h"
+#include "bench/counting_new.h"
 #include "career/game_play_manager.h"
 #include "cli/game_classes.h"
 #include "foundation/prefs_keys.h"
@@ -33,77 +34,6 @@
 #include "runtime/content/library.h"
 #include "runtime/controls.h"
 #include "runtime/engine.h"
-
-// ------------------------------------------------------------------- counting operator new
-
-namespace {
-std::atomic<std::uint64_t> g_news{0};
-
-void* Allocate(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t n, std::align_val_t al) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(al);
-  const std::size_t rounded = (n + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-  return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-  return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -201,13 +131,13 @@ void CareerFrame(benchmark::State& state) {
     state.SkipWithError(play.error.c_str());
     return;
   }
-  const std::uint64_t before = g_news.load(std::memory_order_relaxed);
+  const std::uint64_t before = bench_support::Allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     play.Frame();
     ++frames;
   }
-  const std::uint64_t allocs = g_news.load(std::memory_order_relaxed) - before;
+  const std::uint64_t allocs = bench_support::Allocations() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0);
   state.SetItemsProcessed(frames);

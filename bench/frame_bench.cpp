@@ -21,82 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "host/behaviour.h"
 #include "host/components.h"
 #include "host/scene.h"
 #include "runtime/prefs/memory_prefs.h"
 #include "runtime/world.h"
-
-// ------------------------------------------------------------------- counting operator new
-
-namespace {
-std::atomic<std::uint64_t> g_news{0};
-
-void* Allocate(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t n, std::align_val_t al) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(al);
-  const std::size_t rounded = (n + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-  return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-  return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-  return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -196,13 +126,13 @@ struct Bench {
 
 // Runs the measured frames and reports the heap calls they made.
 void MeasureFrames(benchmark::State& state, runtime::World& world) {
-  const std::uint64_t before = g_news.load(std::memory_order_relaxed);
+  const std::uint64_t before = bench_support::Allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     world.Step(kStep);
     ++frames;
   }
-  const std::uint64_t allocs = g_news.load(std::memory_order_relaxed) - before;
+  const std::uint64_t allocs = bench_support::Allocations() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0);
   state.SetItemsProcessed(frames);

@@ -18,38 +18,11 @@
 #include <new>
 #include <string>
 
+#include "bench/counting_new.h"
 #include "cli/game_classes.h"
 #include "frontend/front_end.h"
 #include "host/vehicle.h"
 #include "runtime/engine.h"
-
-namespace {
-std::atomic<std::uint64_t> g_news{0};
-void* Allocate(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-  return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -99,7 +72,7 @@ template <class F>
 void Measure(benchmark::State& state, F&& frame) {
   Level& level = TheLevel();
   for (int i = 0; i < 30; ++i) frame(level);
-  std::uint64_t before = g_news.load();
+  std::uint64_t before = bench_support::Allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
     frame(level);
@@ -109,8 +82,8 @@ void Measure(benchmark::State& state, F&& frame) {
   if (host::VehicleController* bus = host::vehicles::ActivePlayerVehicle())
     state.counters["bus_kmh"] = bus->speedKmh();
   state.counters["advert_up"] = level.engine->services().ads().fullScreenOnScreen() ? 1 : 0;
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(g_news.load() - before) / static_cast<double>(frames ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench_support::Allocations() - before) /
+                                       static_cast<double>(frames ? frames : 1);
 }
 
 void GameFrame(benchmark::State& state) {
