@@ -1,4 +1,5 @@
 #include "services/admob_manager.h"
+#include "services/advert_handlers.h"
 
 #include <array>
 #include <optional>
@@ -29,32 +30,10 @@ constexpr double kLoadingScreenDelay = 0.2;
 constexpr std::array<std::string_view, 4> kLoadingScreenOwners = {
     "ParkingGamePlay", "GamePlayManager", "GamePlayManager_H", "PopUpMenus"};
 
-// Wraps a handler so that it runs on the manager only while the manager still exists.
+// Handlers that run on the manager only while it still exists.
 template <class F>
-auto OnManager(host::Ref<AdmobManager> self, std::string_view what, F body) {
-  return [self, what, body](const auto&... args) {
-    AdmobManager* m = self.get();
-    if (!m) {
-      host::Log("AdmobManager: " + std::string(what) + " after the ad manager was gone");
-      return;
-    }
-    body(*m, args...);
-  };
-}
-
-// The same, forwarded to the main thread through the network's dispatcher.
-template <class F>
-auto OnMainThread(host::Ref<AdmobManager> self, std::string_view what, F body) {
-  return [self, what, body](const auto&... args) {
-    host::Ads().RunOnMainThread([self, what, body, args...] {
-      AdmobManager* m = self.get();
-      if (!m) {
-        host::Log("AdmobManager: " + std::string(what) + " after the ad manager was gone");
-        return;
-      }
-      body(*m, args...);
-    });
-  };
+auto OnManager(AdmobManager* self, std::string_view what, F body) {
+  return OnBehaviour(self, what, body);
 }
 
 }  // namespace

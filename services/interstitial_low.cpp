@@ -1,4 +1,5 @@
 #include "services/interstitial_low.h"
+#include "services/advert_handlers.h"
 
 #include <string>
 
@@ -17,21 +18,6 @@ namespace ev = analytics;
 // The retry clock asks for a new interstitial 4 s into each 12 s cycle.
 constexpr int kRequestSecond = 4;
 constexpr int kCycleSeconds = 12;
-
-// A handler forwarded to the main thread; it runs only while the slot still exists.
-template <class F>
-auto OnMainThread(host::Ref<InterstitialLow> self, std::string_view what, F body) {
-  return [self, what, body](const auto&... args) {
-    host::Ads().RunOnMainThread([self, what, body, args...] {
-      InterstitialLow* s = self.get();
-      if (!s) {
-        host::Log("InterstitialLow: " + std::string(what) + " after the slot was gone");
-        return;
-      }
-      body(*s, args...);
-    });
-  };
-}
 
 }  // namespace
 
@@ -110,15 +96,15 @@ void InterstitialLow::RegisterLowInterstitialEvents(host::InterstitialAd& ad) {
     host::Ads().RunOnMainThread([] { ev::Send(ev::AppEvent::Interstitial_Ad_Loaded_2); });
   };
   ad.events.loadFailed =
-      OnMainThread(self, "interstitial failed to load", [](InterstitialLow&, const host::AdError&) {
+      OnMainThread(this, "interstitial failed to load", [](InterstitialLow&, const host::AdError&) {
         ev::Send(ev::AppEvent::Interstitial_Ad_Failed_to_Load_2);
         ev::Send(ev::AdPlacement::Interstitial_Failed_2);
       });
-  ad.events.closed = OnMainThread(self, "interstitial closed", [](InterstitialLow&) {
+  ad.events.closed = OnMainThread(this, "interstitial closed", [](InterstitialLow&) {
     ev::Send(ev::AdPlacement::Interstitial_Close);
   });
   ad.events.paid =
-      OnMainThread(self, "interstitial paid", [](InterstitialLow&, const host::AdValue& value) {
+      OnMainThread(this, "interstitial paid", [](InterstitialLow&, const host::AdValue& value) {
         ev::SendAdImpression(ev::ImpressionSource::Interstitial, value.value);
       });
 }

@@ -12,6 +12,9 @@ namespace runtime {
 
 namespace {
 
+// The save store's writer thread commits to the same file; a write here waits for it this long.
+constexpr int kBusyTimeoutMs = 2000;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS notification_channels ("
     " id TEXT PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL,"
@@ -91,6 +94,8 @@ NotificationsSim::NotificationsSim(const std::string& databasePath) {
   if (databasePath.empty()) return;
   if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK ||
+      // The save store's writer thread commits to the same file: wait for it, briefly.
+      sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK ||
       sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !Load()) {
     host::Log("notifications: cannot use the save database " + databasePath + " (" +
               (db_ ? sqlite3_errmsg(db_) : "out of memory") + "); notifications kept in memory");

@@ -125,6 +125,8 @@ const std::vector<ReadCase>& ReadCases() {
 struct Connection {
   explicit Connection(const std::filesystem::path& path) {
     EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // Like the game's own notification table, it waits while the store's writer commits.
+    sqlite3_busy_timeout(db, 10000);
   }
   ~Connection() { sqlite3_close(db); }
   void Exec(const char* sql) const {
