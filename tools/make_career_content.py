@@ -705,10 +705,11 @@ def show(target, shown):
     return bind(target, "GameObject", "SetActive", 1 if shown else 0)
 
 
-def end_buttons(y, cx=640):
-    return [button("Restart", rect(cx - 140, y, 130, 56), "Restart", [nav("RestartLevel")],
-                   "#e67e22"),
-            button("Home", rect(cx + 10, y, 130, 56), "Home", [nav("MainMenu")], "#7f8c8d")]
+def end_buttons(y, cx=640, gap=10):
+    """Restart and Home side by side, gap pixels either side of the centre cx."""
+    return [button("Restart", rect(cx - gap - 130, y, 130, 56), "Restart",
+                   [nav("RestartLevel")], "#e67e22"),
+            button("Home", rect(cx + gap, y, 130, 56), "Home", [nav("MainMenu")], "#7f8c8d")]
 
 
 def panel(name, r, title, children, color="#102040e6", active=False, title_size=34):
@@ -717,79 +718,98 @@ def panel(name, r, title, children, color="#102040e6", active=False, title_size=
     return image(name, r, color, kids, active=active)
 
 
+# The interface is laid out on the 1280 x 720 canvas around what the advert network puts on top
+# of it: the standard banner spans the whole top of the screen (about 157 px), so nothing sits
+# above TOP while the game is played; the rectangle that comes with the level-complete popup
+# takes the bottom left corner (up to RECT_RIGHT, from RECT_TOP down), so that popup keeps to
+# its right. The player's things keep to columns: the left one holds the score, the briefing,
+# the stage and the fuel above the steering; the right one the pause button, the speed and the
+# mini-map above the pedals; the middle one the clock, the info line, and under them the
+# messages and the panels that stop the play.
+TOP = 170
+RECT_RIGHT, RECT_TOP = 530, 283
+
+
 def canvas():
     hud = [
-        # speed, bottom right above the pedals; it turns red past the limit
-        text("SpeedMeter", rect(1100, 80, 160, 60), "0", 44, extra=[
+        # the speed, in the right column under the pause button; it turns red past the limit
+        text("SpeedMeter", rect(1100, 232, 160, 44), "0", 40, extra=[
             {"type": "Animator", "enabled": False,
              "states": [{"name": "Pulse", "length": 0.6, "loop": True}]}]),
-        text("SpeedUnit", rect(1100, 136, 160, 30), "km/h", 20, "#c8d6ff"),
-        image("FuelFrame", rect(30, 520, 260, 36), "#00000088", [
-            text("FuelLabel", rect(36, 524, 60, 28), "FUEL", 20),
-            image("FuelGauge", rect(100, 528, 180, 20), "#ffffff", sprite="FuelGreen",
+        text("SpeedUnit", rect(1100, 274, 160, 22), "km/h", 18, "#c8d6ff"),
+        image("FuelFrame", rect(30, 524, 260, 36), "#00000088", [
+            text("FuelLabel", rect(36, 528, 60, 28), "FUEL", 20),
+            image("FuelGauge", rect(100, 532, 180, 20), "#ffffff", sprite="FuelGreen",
                   extra=[]),
         ]),
-        image("CLK", rect(540, 10, 200, 64), "#000000aa", [
-            text("Minutes", rect(550, 16, 80, 52), "4", 40),
-            text("Colon", rect(630, 16, 20, 52), ":", 40),
-            text("Seconds", rect(650, 16, 80, 52), "59", 40),
+        image("CLK", rect(540, TOP, 200, 64), "#000000aa", [
+            text("Minutes", rect(550, TOP + 6, 80, 52), "4", 40),
+            text("Colon", rect(630, TOP + 6, 20, 52), ":", 40),
+            text("Seconds", rect(650, TOP + 6, 80, 52), "59", 40),
         ], active=False),
-        image("Coins", rect(20, 20, 200, 54), "#000000aa", [
-            image("CoinIcon", rect(28, 27, 40, 40), "#ffd700", sprite="Coin"),
-            text("CoinScore", rect(76, 24, 136, 46), "0", 32),
+        # a level counts either coins or checkpoints, never both, so they share a place
+        image("Coins", rect(20, TOP, 200, 54), "#000000aa", [
+            image("CoinIcon", rect(28, TOP + 7, 40, 40), "#ffd700", sprite="Coin"),
+            text("CoinScore", rect(76, TOP + 4, 136, 46), "0", 32),
         ], active=False),
-        image("Checkpoint", rect(20, 84, 200, 54), "#000000aa", [
-            text("CheckpointLabel", rect(28, 88, 90, 46), "CP", 28, "#00d2ff"),
-            text("CheckpointScore", rect(112, 88, 100, 46), "0/10", 32),
+        image("Checkpoint", rect(20, TOP, 200, 54), "#000000aa", [
+            text("CheckpointLabel", rect(28, TOP + 4, 90, 46), "CP", 28, "#00d2ff"),
+            text("CheckpointScore", rect(112, TOP + 4, 100, 46), "0/10", 32),
         ], active=False),
-        image("LimitUI", rect(20, 148, 200, 64), "#ffffffdd", [
-            text("LimitText", rect(28, 152, 184, 56), "Speed Limit 70", 24, "#c0392b"),
+        # and a level has either the speed limit or the traffic warning
+        image("LimitUI", rect(20, 230, 200, 64), "#ffffffdd", [
+            text("LimitText", rect(28, 234, 184, 56), "Speed Limit 70", 24, "#c0392b"),
         ], active=False),
-        image("Transport2", rect(20, 148, 320, 54), "#000000aa", [
-            text("TrafficText", rect(28, 152, 304, 46), "Don't hit the traffic!", 24,
+        image("Transport2", rect(20, 230, 320, 54), "#000000aa", [
+            text("TrafficText", rect(28, 234, 304, 46), "Don't hit the traffic!", 24,
                  "#ff6b6b"),
         ], active=False),
-        button("InfoButton", rect(240, 20, 120, 54), "Info", [gm("CheckInfo")], "#16a085"),
-        image("Info_Box", rect(340, 90, 600, 130), "#102040e6", [
-            text("Information", rect(360, 100, 560, 110), "", 28),
+        button("InfoButton", rect(230, TOP, 120, 54), "Info", [gm("CheckInfo")], "#16a085"),
+        # the info line, under the clock: it may stay up to the end of the level
+        image("Info_Box", rect(360, 240, 560, 64), "#102040e6", [
+            text("Information", rect(372, 244, 536, 56), "", 24),
         ], active=False),
-        text("InfoYes", rect(540, 230, 200, 50), "Good luck!", 28, "#2ecc71", active=False),
-        text("InfoNo", rect(540, 230, 200, 50), "Maybe later", 28, "#e67e22", active=False),
-        image("MissionPanel", rect(20, 470, 270, 40), "#00000066", [
-            text("MissionFirstHalf", rect(28, 474, 254, 32), "Stage 1 of 2", 22),
-            text("MissionSecondHalf", rect(28, 474, 254, 32), "Stage 2 of 2", 22,
+        text("InfoYes", rect(360, TOP + 2, 170, 50), "Good luck!", 24, "#2ecc71",
+             active=False),
+        text("InfoNo", rect(360, TOP + 2, 170, 50), "Maybe later", 24, "#e67e22",
+             active=False),
+        image("MissionPanel", rect(20, 476, 270, 40), "#00000066", [
+            text("MissionFirstHalf", rect(28, 480, 254, 32), "Stage 1 of 2", 22),
+            text("MissionSecondHalf", rect(28, 480, 254, 32), "Stage 2 of 2", 22,
                  active=False),
         ]),
-        image("MiniMapFrame", rect(1060, 180, 200, 200), "#00000055", [
-            text("MiniMapLabel", rect(1060, 352, 200, 26), "MAP", 18, "#c8d6ff"),
+        image("MiniMapFrame", rect(1080, 304, 180, 180), "#00000055", [
+            text("MiniMapLabel", rect(1080, 456, 180, 26), "MAP", 18, "#c8d6ff"),
         ]),
         # the pause button opens the pause panel and holds the bus and the clocks; it is put
         # away while the panel is open
-        button("PauseButton", rect(1140, 14, 120, 54), "Pause",
+        button("PauseButton", rect(1140, TOP, 120, 54), "Pause",
                [show("Canvas/PausePanel", True), show("Canvas/HUD/PauseButton", False),
                 nav("pause")], "#34495e"),
         # starting the engine puts the briefing and the advert notice away with the button
-        button("Engine", rect(1000, 430, 160, 64), "Start Engine",
+        button("Engine", rect(1090, 494, 170, 56), "Start Engine",
                [gm("startTimer"), gm("StartGamePlay"), gm("UIcontroller"), gm("Music"),
                 show("Canvas/HUD/Objective", False), show("Canvas/HUD/AdLoading", False),
                 show("Canvas/HUD/Engine", False)], "#c0392b", 24),
         button("SkipCutScene", rect(560, 640, 160, 60), "Skip", [gm("skipCutScene")],
                "#7f8c8d"),
-        image("Objective", rect(20, 230, 380, 230), "#102040cc", [
-            text("ObjectiveTitle", rect(36, 238, 348, 34), "Objectives", 26, "#ffd700"),
-            text("Boxtext", rect(36, 274, 348, 180), "", 22),
+        # the briefing, in the left column until the engine starts
+        image("Objective", rect(20, 304, 330, 164), "#102040cc", [
+            text("ObjectiveTitle", rect(32, 308, 306, 30), "Objectives", 24, "#ffd700"),
+            text("Boxtext", rect(32, 340, 306, 124), "", 20),
         ], active=False),
-        text("SpeedCameraReading", rect(490, 150, 300, 60), "", 40, "#ffffff",
+        # the messages while driving, in the middle under the info line
+        text("SpeedCameraReading", rect(490, 316, 300, 56), "", 40, "#ffffff",
              active=False),
-        text("OverSpeed", rect(440, 210, 400, 60), "Over speed! Slow down", 34, "#ff3b30",
+        text("OverSpeed", rect(440, 376, 400, 56), "Over speed! Slow down", 34, "#ff3b30",
              active=False),
-        text("TrainTrack", rect(390, 150, 500, 60), "Railway crossing ahead!", 34,
+        text("TrainTrack", rect(390, 316, 500, 56), "Railway crossing ahead!", 34,
              "#ffd700", active=False),
-        text("MinorAccident", rect(390, 210, 500, 60), "Minor accident! Drive carefully.",
+        text("MinorAccident", rect(390, 376, 500, 56), "Minor accident! Drive carefully.",
              30, "#ff9500", active=False),
-        text("ACtext", rect(290, 600, 700, 50), "Passenger: \"Could you turn on the AC?\"",
+        text("ACtext", rect(360, 496, 560, 50), "Passenger: \"Could you turn on the AC?\"",
              26, "#ffffff", active=False),
-        text("DrinkText", rect(290, 600, 700, 50),
+        text("DrinkText", rect(360, 496, 560, 50),
              "Passenger: \"Can I have a cold drink, please?\"", 26, "#ffffff", active=False),
         # the on-screen driving controls
         obj("Controllers", None, [
@@ -798,110 +818,103 @@ def canvas():
             image("Brake", rect(990, 580, 120, 120), "#ff000044", sprite="Brake"),
             image("Accelerate", rect(1130, 560, 130, 140), "#00ff0044", sprite="Pedal"),
         ]),
-        text("AdLoading", rect(540, 560, 200, 40), "Ad loading...", 22, "#c8d6ff",
+        text("AdLoading", rect(540, 496, 200, 40), "Ad loading...", 22, "#c8d6ff",
              active=False),
     ]
+    # The fuel station's talk, its offers and the refill come one after the other, in the
+    # middle of the screen: the offers are popups of one size.
+    def offer(name, title, price, amount, button_name, label, bindings):
+        return panel(name, rect(390, 316, 500, 246), title, [
+            text("Price", rect(410, 384, 460, 34), price, 26),
+            text("BalanceLabel", rect(410, 420, 200, 34), "Your coins:", 26),
+            text(amount, rect(610, 420, 260, 34), "0", 26, "#ffd700"),
+            button(button_name, rect(560, 494, 160, 56), label, bindings, "#27ae60"),
+        ])
+
     dialogs = [
-        image("FuelConversation", rect(290, 520, 700, 80), "#000000cc", [
-            text("Line", rect(310, 530, 660, 60), "", 30),
+        image("FuelConversation", rect(360, 400, 560, 80), "#000000cc", [
+            text("Line", rect(376, 408, 528, 64), "", 30),
         ], active=False),
-        panel("FuelPopup", rect(390, 200, 500, 300), "Fill the tank?", [
-            text("Price", rect(410, 270, 460, 40), "Full tank: 100 coins", 26),
-            text("BalanceLabel", rect(410, 320, 200, 40), "Your coins:", 26),
-            text("CoinAmountOnFuel", rect(610, 320, 260, 40), "0", 26, "#ffd700"),
-            button("FillButton", rect(560, 410, 160, 60), "Fill", [gm("StartFuelFilling")],
-                   "#27ae60"),
-        ]),
-        panel("PaidFuel", rect(390, 200, 500, 300), "Low fuel!", [
-            text("Price", rect(410, 270, 460, 40), "Refuel for 100 coins", 26),
-            text("BalanceLabel", rect(410, 320, 200, 40), "Your coins:", 26),
-            text("CoinsAmountOnFuel2", rect(610, 320, 260, 40), "0", 26, "#ffd700"),
-            button("RefuelButton", rect(560, 410, 160, 60), "Refuel",
-                   [gm("paidRepair"), gm("resumeFuel")], "#27ae60"),
-        ]),
-        text("Reward", rect(390, 510, 500, 40), "Refuel now to keep driving", 24, "#ffd700",
+        offer("FuelPopup", "Fill the tank?", "Full tank: 100 coins", "CoinAmountOnFuel",
+              "FillButton", "Fill", [gm("StartFuelFilling")]),
+        offer("PaidFuel", "Low fuel!", "Refuel for 100 coins", "CoinsAmountOnFuel2",
+              "RefuelButton", "Refuel", [gm("paidRepair"), gm("resumeFuel")]),
+        # shown with the low-fuel popup, on it between the coins and the button
+        text("Reward", rect(410, 456, 460, 32), "Refuel now to keep driving", 22, "#ffd700",
              active=False),
-        panel("Puncture", rect(390, 200, 500, 300), "Puncture!", [
-            text("Price", rect(410, 270, 460, 40), "Repair the tyre for 50 coins", 26),
-            text("BalanceLabel", rect(410, 320, 200, 40), "Your coins:", 26),
-            text("CoinAmountOnPuncture", rect(610, 320, 260, 40), "0", 26, "#ffd700"),
-            button("RepairButton", rect(560, 410, 160, 60), "Repair", [gm("paidRepair")],
-                   "#27ae60"),
-        ]),
-        panel("TollTax", rect(390, 200, 500, 300), "Toll plaza", [
-            text("Price", rect(410, 270, 460, 40), "Toll: 100 coins", 26),
-            text("BalanceLabel", rect(410, 320, 200, 40), "Your coins:", 26),
-            text("CoinAmountOnTollTax", rect(610, 320, 260, 40), "0", 26, "#ffd700"),
-            button("PayButton", rect(560, 410, 160, 60), "Pay", [gm("paidRepair")],
-                   "#27ae60"),
-        ]),
+        offer("Puncture", "Puncture!", "Repair the tyre for 50 coins",
+              "CoinAmountOnPuncture", "RepairButton", "Repair", [gm("paidRepair")]),
+        offer("TollTax", "Toll plaza", "Toll: 100 coins", "CoinAmountOnTollTax", "PayButton",
+              "Pay", [gm("paidRepair")]),
         obj("FillingBar", [
-            {"type": "Slider", "rect": rect(440, 610, 400, 30), "minValue": 0, "maxValue": 1,
+            {"type": "Slider", "rect": rect(440, 444, 400, 30), "minValue": 0, "maxValue": 1,
              "value": 0.5, "interactable": False}],
-            [text("FillingLabel", rect(440, 570, 400, 36), "Filling the tank...", 26)],
+            [text("FillingLabel", rect(440, 400, 400, 36), "Filling the tank...", 26)],
             active=False),
     ]
     pause_panel = [
         # the pause panel: resume lets the bus and the clocks go and closes it; restart and home
         # leave the level
-        panel("PausePanel", rect(440, 180, 400, 340), "Paused", [
-            button("Resume", rect(560, 270, 160, 60), "Resume",
+        panel("PausePanel", rect(440, 316, 400, 246), "Paused", [
+            button("Resume", rect(560, 392, 160, 56), "Resume",
                    [show("Canvas/PausePanel", False), show("Canvas/HUD/PauseButton", True),
                     nav("resume")], "#27ae60"),
-        ] + end_buttons(380)),
+        ] + end_buttons(464)),
     ]
     overlays = [
         image("Waterdrop", rect(0, 0, CANVAS_W, CANVAS_H), "#5dade255", [
-            text("WashLabel", rect(440, 300, 400, 60), "Washing the bus...", 34),
+            text("WashLabel", rect(440, 330, 400, 60), "Washing the bus...", 34),
         ], active=False),
         image("Snap", rect(0, 0, CANVAS_W, CANVAS_H), "#ffffffbb", active=False),
         image("Fade", rect(0, 0, CANVAS_W, CANVAS_H), "#000000dd", active=False),
         image("FadeCS", rect(0, 0, CANVAS_W, CANVAS_H), "#000000aa", [
-            text("CheckLabel", rect(390, 600, 500, 50), "Security check in progress", 28),
+            text("CheckLabel", rect(390, 330, 500, 50), "Security check in progress", 28),
         ], active=False),
     ]
+    # The level's end keeps right of the rectangle advert and left of the mini-map; the parking
+    # offer (on a level where the standard banner comes back instead) takes the place of the
+    # steering, which the end puts away, and its advert notice the place of the briefing.
+    end_x, end_w = 540, 500
+    end_cx = end_x + end_w // 2
+    assert end_x >= RECT_RIGHT
     ends = [
         obj("LevelComplete", [{"type": "Partyy", "UnlockParkingMode":
                                "Canvas/LevelComplete/UnlockParkingMode",
                                "RewardLoading": "Canvas/LevelComplete/RewardLoading",
                                "RewardText": "Canvas/LevelComplete/RewardLoading/RewardText"}],
             [
-                # 0: the celebration while the bus stands at the end
-                text("Celebration", rect(340, 120, 600, 90), "Level Complete!", 64,
+                # 0: the celebration while the bus stands at the end; it stays over the popup
+                text("Celebration", rect(end_x, 316, end_w, 84), "Level Complete!", 52,
                      "#ffd700"),
                 # 1: the popup with the rewards, shown after the celebration
-                panel("Popup", rect(340, 150, 600, 420), "Level Complete", [
-                    text("RewardLabel", rect(370, 230, 260, 40), "Reward:", 28),
-                    text("CoinText", rect(630, 230, 280, 40), "0", 28, "#ffd700"),
-                    text("TimeLabel", rect(370, 280, 260, 40), "Time taken:", 28),
-                    text("TimerTaken", rect(630, 280, 280, 40), "", 28),
-                    text("TimeRewardLabel", rect(370, 330, 260, 40), "Time bonus:", 28),
-                    text("TotalReward", rect(630, 330, 280, 40), "", 28, "#ffd700"),
-                    text("RankLabel", rect(370, 380, 540, 40), "", 26, "#c8d6ff"),
-                    button("Next", rect(570, 440, 140, 56), "Next", [nav("NextCareerLevel")],
-                           "#27ae60"),
-                ] + end_buttons(506)),
+                panel("Popup", rect(end_x, 408, end_w, 302), "Level Complete", [
+                    text("RewardLabel", rect(560, 476, 220, 32), "Reward:", 26),
+                    text("CoinText", rect(780, 476, 240, 32), "0", 26, "#ffd700"),
+                    text("TimeLabel", rect(560, 510, 220, 32), "Time taken:", 26),
+                    text("TimerTaken", rect(780, 510, 240, 32), "", 26),
+                    text("TimeRewardLabel", rect(560, 544, 220, 32), "Time bonus:", 26),
+                    text("TotalReward", rect(780, 544, 240, 32), "", 26, "#ffd700"),
+                    text("RankLabel", rect(560, 578, 460, 34), "", 24, "#c8d6ff"),
+                    button("Next", rect(end_cx - 70, 634, 140, 56), "Next",
+                           [nav("NextCareerLevel")], "#27ae60"),
+                ] + end_buttons(634, end_cx, 90), title_size=30),
                 # 2: the offer to unlock the parking mode
-                panel("UnlockParkingMode", rect(390, 250, 500, 220), "Parking Mode", [
-                    text("Offer", rect(410, 310, 460, 40), "Watch an ad to unlock it!", 26),
-                    button("Claim", rect(560, 380, 160, 60), "Unlock",
+                panel("UnlockParkingMode", rect(20, 570, 500, 140), "Parking Mode", [
+                    text("Offer", rect(36, 640, 300, 56), "Watch an ad to unlock it!", 22),
+                    button("Claim", rect(350, 640, 150, 56), "Unlock",
                            [bind("Canvas/LevelComplete", "Partyy", "ClaimParkingMode")],
                            "#8e44ad"),
-                ]),
-                image("RewardLoading", rect(440, 300, 400, 100), "#000000dd", [
-                    text("RewardText", rect(460, 320, 360, 60), "", 30),
+                ], title_size=28),
+                image("RewardLoading", rect(20, 320, 330, 100), "#000000dd", [
+                    text("RewardText", rect(30, 330, 310, 80), "", 30),
                 ], active=False),
             ], active=False),
-        panel("Fail", rect(340, 180, 600, 320), "Level Failed", [
-            text("Reason", rect(370, 260, 540, 40), "You hit the traffic.", 28),
-        ] + end_buttons(400), color="#401010e6"),
-        panel("TimeOver", rect(340, 180, 600, 320), "Time Over", [
-            text("Reason", rect(370, 260, 540, 40), "You ran out of time.", 28),
-        ] + end_buttons(400), color="#401010e6"),
-        panel("OutOfFuel", rect(340, 180, 600, 320), "Level Failed", [
-            text("Reason", rect(370, 260, 540, 40), "The tank is empty.", 28),
-        ] + end_buttons(400), color="#401010e6"),
-    ]
+    ] + [panel(name, rect(360, 316, 560, 246), title, [
+        text("Reason", rect(380, 386, 520, 40), reason, 28),
+    ] + end_buttons(470), color="#401010e6") for name, title, reason in (
+        ("Fail", "Level Failed", "You hit the traffic."),
+        ("TimeOver", "Time Over", "You ran out of time."),
+        ("OutOfFuel", "Level Failed", "The tank is empty."))]
     screens = [
         image("Pick_Drop_fader", rect(0, 0, CANVAS_W, CANVAS_H), "#000000"),
         image("LoadingScreen", rect(0, 0, CANVAS_W, CANVAS_H), "#1d2a44", [
