@@ -10,7 +10,6 @@
 
 namespace autoplay {
 
-
 // Buttons to press when they show up: each is pressed once each time it comes into view.
 class PressWhenVisible {
  public:

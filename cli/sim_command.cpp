@@ -16,7 +16,8 @@ void AddSimCommand(CLI::App& root, int& exitCode) {
     bool trace = false;
   };
   auto opts = std::make_shared<Options>();
-  CLI::App* sim = root.add_subcommand("sim", "Run scenario scripts: play the game forward and check it");
+  CLI::App* sim =
+      root.add_subcommand("sim", "Run scenario scripts: play the game forward and check it");
   sim->add_option("files", opts->files, "Scenario scripts")->required()->check(CLI::ExistingFile);
   sim->add_option("--content", opts->content, "The game's content folder");
   sim->add_option("--prefs", opts->prefs,

@@ -37,7 +37,9 @@ inline constexpr std::string_view PlayedLevel = "PlayedLevel";
 inline constexpr std::string_view SelectedBus = "SelectedBus";
 inline constexpr std::string_view selectedBus = "selectedBus";
 // "Bus0" ... "Bus5": 1 when the bus is owned.
-inline std::string BusOwned(int bus) { return "Bus" + std::to_string(bus); }
+inline std::string BusOwned(int bus) {
+  return "Bus" + std::to_string(bus);
+}
 
 // Settings.
 inline constexpr std::string_view controls = "controls";

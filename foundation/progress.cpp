@@ -6,7 +6,9 @@
 
 namespace progress {
 
-ModeKeys CareerKeys() { return {keys::Level_Number, keys::Level_Unlock, keys::Current_Level}; }
+ModeKeys CareerKeys() {
+  return {keys::Level_Number, keys::Level_Unlock, keys::Current_Level};
+}
 ModeKeys ParkingKeys() {
   return {keys::LevelPark_Number, keys::LevelPark_Unlock, keys::Current_LevelP};
 }

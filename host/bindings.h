@@ -298,9 +298,8 @@ class Binder {
                          }});
   }
   void Op(std::string_view name, void (C::*fn)(std::string)) {
-    info_.ops.push_back({std::string(name), ArgKind::String, [fn](Behaviour& b, const OpArg& a) {
-                           (static_cast<C&>(b).*fn)(a.text);
-                         }});
+    info_.ops.push_back({std::string(name), ArgKind::String,
+                         [fn](Behaviour& b, const OpArg& a) { (static_cast<C&>(b).*fn)(a.text); }});
   }
 
   // The class-wide single instance (`static inline host::Ref<C> Instance;`).

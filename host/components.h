@@ -222,9 +222,9 @@ struct AnimationState {
 };
 
 struct AnimatorTransition {
-  std::string from;     // empty: from any state
-  std::string trigger;  // a trigger that moves to `to`
-  std::string boolName; // or a bool that must equal boolValue
+  std::string from;      // empty: from any state
+  std::string trigger;   // a trigger that moves to `to`
+  std::string boolName;  // or a bool that must equal boolValue
   bool boolValue = true;
   std::string to;
 };

@@ -62,18 +62,30 @@ float Quat::Yaw() const {
 
 std::string_view ValueKindName(ValueKind k) {
   switch (k) {
-    case ValueKind::None: return "none";
-    case ValueKind::Int: return "int";
-    case ValueKind::Float: return "float";
-    case ValueKind::Bool: return "bool";
-    case ValueKind::String: return "string";
-    case ValueKind::Vec3: return "vector";
-    case ValueKind::Color: return "colour";
-    case ValueKind::Object: return "object";
-    case ValueKind::Sprite: return "sprite";
-    case ValueKind::Clip: return "clip";
-    case ValueKind::Material: return "material";
-    case ValueKind::Prefab: return "template";
+    case ValueKind::None:
+      return "none";
+    case ValueKind::Int:
+      return "int";
+    case ValueKind::Float:
+      return "float";
+    case ValueKind::Bool:
+      return "bool";
+    case ValueKind::String:
+      return "string";
+    case ValueKind::Vec3:
+      return "vector";
+    case ValueKind::Color:
+      return "colour";
+    case ValueKind::Object:
+      return "object";
+    case ValueKind::Sprite:
+      return "sprite";
+    case ValueKind::Clip:
+      return "clip";
+    case ValueKind::Material:
+      return "material";
+    case ValueKind::Prefab:
+      return "template";
   }
   return "?";
 }
@@ -90,7 +102,9 @@ const OpInfo* ClassInfo::FindOp(std::string_view n) const {
   return nullptr;
 }
 
-void ClassRegistry::Add(const ClassInfo& info) { classes_[info.name] = &info; }
+void ClassRegistry::Add(const ClassInfo& info) {
+  classes_[info.name] = &info;
+}
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
   auto it = classes_.find(name);

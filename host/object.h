@@ -171,7 +171,9 @@ class GameObject {
   Transform transform_;
 };
 
-inline Transform& Component::transform() const { return owner_->transform(); }
+inline Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 template <class T>
 ObjectId ObjectIdOf(const T* p) {

@@ -34,7 +34,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: reads as none
+  Ref(std::nullptr_t) {}    // NOLINT: reads as none
   Ref(T* p) { *this = p; }  // NOLINT: a live pointer becomes a handle
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : id_(other.id()), ptr_(other.raw()) {}  // NOLINT

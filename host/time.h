@@ -6,9 +6,9 @@
 
 namespace host::Time {
 
-double time();          // scaled game time since launch, seconds
-float deltaTime();      // this frame's scaled step
-double realDeltaTime(); // this frame's real step
+double time();           // scaled game time since launch, seconds
+float deltaTime();       // this frame's scaled step
+double realDeltaTime();  // this frame's real step
 float timeScale();
 void SetTimeScale(float scale);
 std::int64_t frameCount();

@@ -138,8 +138,10 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
     case RefExpr::Root::Bus: {
       host::VehicleController* v = host::vehicles::ActivePlayerVehicle();
       if (!v) v = host::vehicles::FindVehicle();
-      if (!v) r.error = "there is no player vehicle";
-      else r.object = &v->gameObject();
+      if (!v)
+        r.error = "there is no player vehicle";
+      else
+        r.object = &v->gameObject();
       return r;
     }
     case RefExpr::Root::Path: {

@@ -19,8 +19,8 @@ struct RefStep {
 
 struct RefExpr {
   enum class Root { Bus, Path, Class } root = Root::Class;
-  std::string text;        // as written
-  std::string path;        // Root::Path
+  std::string text;  // as written
+  std::string path;  // Root::Path
   const host::ClassInfo* cls = nullptr;
   std::string objectName;  // Class#Name
   std::vector<RefStep> steps;
@@ -42,13 +42,13 @@ RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes);
 bool LooksLikeRef(const std::string& text, const host::ClassRegistry& classes);
 
 struct Resolved {
-  host::GameObject* object = nullptr;       // the object the REF names (or a field holds)
-  host::Behaviour* behaviour = nullptr;     // the behaviour it names, where it names one
-  host::Behaviour* owner = nullptr;         // for a REF ending in a field: who holds the field
-  const host::FieldInfo* field = nullptr;   // that field
-  int index = -1;                           // and the list entry, if one
-  host::Value value;                        // the field's (or entry's) value
-  std::string error;                        // why it did not resolve
+  host::GameObject* object = nullptr;      // the object the REF names (or a field holds)
+  host::Behaviour* behaviour = nullptr;    // the behaviour it names, where it names one
+  host::Behaviour* owner = nullptr;        // for a REF ending in a field: who holds the field
+  const host::FieldInfo* field = nullptr;  // that field
+  int index = -1;                          // and the list entry, if one
+  host::Value value;                       // the field's (or entry's) value
+  std::string error;                       // why it did not resolve
   bool ok() const { return error.empty(); }
 };
 

@@ -47,7 +47,7 @@ class Args {
   std::size_t left() const { return line_.words.size() - pos_; }
   const Token& Peek() const;
   const Token& Next(const char* what);
-  std::string Word(const char* what);  // a bare word or a string
+  std::string Word(const char* what);    // a bare word or a string
   std::string String(const char* what);  // a quoted string
   double Number(const char* what);
   long long Integer(const char* what);
@@ -98,8 +98,8 @@ class Runner {
   struct Step {
     int line;
     std::string raw;
-    Action action;       // a command
-    Check check;         // or an expectation
+    Action action;  // a command
+    Check check;    // or an expectation
     bool negate = false;
   };
   class Trace;

@@ -33,8 +33,7 @@ std::vector<Line> Lex(std::string_view text) {
         std::size_t start = i;
         while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t' && raw[i] != '"') ++i;
         if (i < raw.size() && raw[i] == '"') {
-          if (i == start || raw[i - 1] != '=')
-            throw ScriptError(number, "a quote inside a word");
+          if (i == start || raw[i - 1] != '=') throw ScriptError(number, "a quote inside a word");
           t.key = std::string(raw.substr(start, i - start - 1));
           t.keyed = true;
           c = '"';
@@ -58,10 +57,18 @@ std::vector<Line> Lex(std::string_view text) {
             if (i >= raw.size()) throw ScriptError(number, "a string ends in a lone backslash");
             char e = raw[i++];
             switch (e) {
-              case 'n': t.text += '\n'; break;
-              case 't': t.text += '\t'; break;
-              case '"': t.text += '"'; break;
-              case '\\': t.text += '\\'; break;
+              case 'n':
+                t.text += '\n';
+                break;
+              case 't':
+                t.text += '\t';
+                break;
+              case '"':
+                t.text += '"';
+                break;
+              case '\\':
+                t.text += '\\';
+                break;
               default:
                 throw ScriptError(number, std::string("unknown escape \\") + e + " in a string");
             }
@@ -103,11 +110,24 @@ std::optional<double> ParseDuration(std::string_view s) {
   if (s.empty()) return std::nullopt;
   double unit = 1;
   switch (s.back()) {
-    case 's': unit = 1; s.remove_suffix(1); break;
-    case 'm': unit = 60; s.remove_suffix(1); break;
-    case 'h': unit = 3600; s.remove_suffix(1); break;
-    case 'd': unit = 86400; s.remove_suffix(1); break;
-    default: break;
+    case 's':
+      unit = 1;
+      s.remove_suffix(1);
+      break;
+    case 'm':
+      unit = 60;
+      s.remove_suffix(1);
+      break;
+    case 'h':
+      unit = 3600;
+      s.remove_suffix(1);
+      break;
+    case 'd':
+      unit = 86400;
+      s.remove_suffix(1);
+      break;
+    default:
+      break;
   }
   auto v = ParseNumber(s);
   if (!v || *v < 0) return std::nullopt;
@@ -118,11 +138,20 @@ std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
     }
   }
   out += '"';

@@ -52,19 +52,28 @@ std::string PointerStep(const std::string& pointer, std::string_view key) {
 
 std::string_view Describe(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "true or false";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "true or false";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "something else";
+    case Json::value_t::number_float:
+      return "a number";
+    default:
+      return "something else";
   }
 }
 
-void Node::Fail(std::string message) const { throw Failure{place_, std::move(message)}; }
+void Node::Fail(std::string message) const {
+  throw Failure{place_, std::move(message)};
+}
 
 void Node::Expect(bool ok, std::string_view what) const {
   if (!ok) Fail("expected " + std::string(what) + ", got " + std::string(Describe(*value_)));

@@ -70,9 +70,9 @@ class Node {
   int Int() const;
   bool Bool() const;
   const std::string& String() const;
-  host::Vec3 Vec3() const;               // [x, y, z]
-  host::Color Color() const;             // {r, g, b, a} (a defaults to 1) or "#rrggbb[aa]"
-  host::Rect Rect() const;               // {x, y, w, h}
+  host::Vec3 Vec3() const;    // [x, y, z]
+  host::Color Color() const;  // {r, g, b, a} (a defaults to 1) or "#rrggbb[aa]"
+  host::Rect Rect() const;    // {x, y, w, h}
   template <class E>
   E Choice(std::initializer_list<std::pair<std::string_view, E>> choices) const;
 

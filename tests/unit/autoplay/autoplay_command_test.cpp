@@ -50,8 +50,7 @@ class AutoplayCommandTest : public ::testing::Test {
 // A level of the game's own career, played from a fresh store: the completion pay, the level-end
 // screen's pay for the stopwatch time, the toll taken on the way, and the unlock.
 TEST_F(AutoplayCommandTest, PlaysATollLevelOfTheCareerToItsEnd) {
-  ASSERT_EQ(Run("--level 4 --prefs " + (dir_ / "store.sqlite").string(), BUSGAME_SOURCE_CONTENT),
-            0)
+  ASSERT_EQ(Run("--level 4 --prefs " + (dir_ / "store.sqlite").string(), BUSGAME_SOURCE_CONTENT), 0)
       << output;
   EXPECT_NE(output.find("level 4: completed, stopwatch "), std::string::npos) << output;
   // 1000 for the completion, 4000 or 3000 by the stopwatch minute, less the toll's 100.

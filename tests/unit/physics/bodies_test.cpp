@@ -11,7 +11,9 @@ namespace {
 using host::Constraints;
 using host::Vec3;
 
-float Yaw(const host::RigidBody* rb) { return rb->transform().rotation().Yaw(); }
+float Yaw(const host::RigidBody* rb) {
+  return rb->transform().rotation().Yaw();
+}
 
 TEST_F(PhysicsTest, DragSlowsABodyByOneOverOnePlusDragTimesStepEachStep) {
   for (float drag : {0.0f, 0.5f, 3.0f}) {

@@ -125,7 +125,7 @@ TEST_F(PhysicsTest, AStepReportsEntersThenStaysThenLeavesInBodyThenVolumeOrder) 
   EXPECT_EQ(Lines(), Join({Pair("Enter", "B", "Bus"), Pair("Enter", "A", "Car")}));
 
   Calls().clear();
-  bus->transform().SetPosition({0, 0, 0});  // into A, out of B
+  bus->transform().SetPosition({0, 0, 0});   // into A, out of B
   car->transform().SetPosition({10, 0, 0});  // into B, out of A
   Frames(1);
   EXPECT_EQ(Lines(), Join({Pair("Enter", "A", "Bus"), Pair("Enter", "B", "Car"),
@@ -136,8 +136,8 @@ TEST_F(PhysicsTest, AStepReportsEntersThenStaysThenLeavesInBodyThenVolumeOrder) 
   bus->gameObject().GetComponent<host::Collider>()->size = {12, 1, 1};
   car->transform().SetPosition({30, 0, 0});
   Frames(1);
-  EXPECT_EQ(Lines(), Join({Pair("Enter", "B", "Bus"), Pair("Stay", "A", "Bus"),
-                           Pair("Exit", "B", "Car")}));
+  EXPECT_EQ(Lines(),
+            Join({Pair("Enter", "B", "Bus"), Pair("Stay", "A", "Bus"), Pair("Exit", "B", "Car")}));
 }
 
 TEST_F(PhysicsTest, ACallbackThatHidesTheBusStopsTheCallsStillDue) {
