@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -386,9 +387,10 @@ constexpr std::uint32_t kRecordMagic = 0x31524642;
 constexpr std::size_t kRecordHeader = 12;
 constexpr std::size_t kBodyHeader = 12;
 
-// The journal is emptied once the writer has caught up and it has grown this long (and when the
-// store is closed): a frame of the game's records is some tens of bytes.
-constexpr off_t kEmptyJournalAt = 256 * 1024;
+// The space the journal is given when the store opens (beyond what it holds then), so that a full
+// disk shows then rather than in the middle of a game, and the records are written into a shared
+// mapping of it: a copy into memory that is in the file as soon as it is made.
+constexpr std::size_t kJournalReserve = 1024 * 1024;
 // Having caught up, the writer waits this long for more frames before it goes to sleep. While it
 // waits the frame thread need not wake it: a frame's save costs no system call but the write.
 constexpr auto kLinger = std::chrono::milliseconds(25);
@@ -509,33 +511,59 @@ struct JournalScan {
   std::vector<std::string_view> bodies;  // in order, their frame numbers one apart
   std::size_t soundBytes = 0;            // the length of those records together
   std::uint64_t lastFrame = 0;           // the frame of the last one; 0 when there is none
-  bool damaged = false;  // what follows them is a whole record gone bad, not one cut short
+  bool damaged = false;  // what follows them is not the end of a journal: it has gone bad
 };
 
-JournalScan ScanJournal(std::string_view bytes) {
+// A whole, sound record at the start of rest: its length with the header, and its frame.
+std::optional<std::pair<std::size_t, std::uint64_t>> SoundRecord(std::string_view rest) {
+  if (rest.size() < kRecordHeader || GetU32(rest.data()) != kRecordMagic) return std::nullopt;
+  const std::uint32_t length = GetU32(rest.data() + 4);
+  if (length > rest.size() - kRecordHeader) return std::nullopt;
+  const std::string_view body = rest.substr(kRecordHeader, length);
+  std::uint64_t frame = 0;
+  if (Crc32(body) != GetU32(rest.data() + 8) ||
+      !DecodeBody(body, frame, [](const JournalEntry&) {})) {
+    return std::nullopt;
+  }
+  return std::pair{kRecordHeader + length, frame};
+}
+
+// Whether what follows the sound records is the way a journal ends: the file's end, a record
+// cut short by a kill (by one write: its header came first and the file ends inside it; or into
+// the mapping: everything but its magic word, which comes last, was in), space never written
+// (zeros), or records already in the database. A record being emptied away looks like one cut
+// short: its magic word goes first, its length last. Anything else is damage.
+bool EndsCleanly(std::string_view rest, std::uint64_t old) {
+  for (;;) {
+    if (rest.size() < kRecordHeader) return true;
+    const std::uint32_t magic = GetU32(rest.data());
+    if (magic == kRecordMagic) {
+      if (GetU32(rest.data() + 4) > rest.size() - kRecordHeader) return true;
+      const auto record = SoundRecord(rest);
+      if (!record || record->second > old) return false;
+      rest.remove_prefix(record->first);
+      continue;
+    }
+    if (magic != 0) return false;
+    const std::uint32_t length = GetU32(rest.data() + 4);
+    if (length > rest.size() - kRecordHeader) return false;
+    const std::string_view after = rest.substr(kRecordHeader + length);
+    return std::all_of(after.begin(), after.end(), [](char c) { return c == '\0'; });
+  }
+}
+
+// applied is the last frame the database has had.
+JournalScan ScanJournal(std::string_view bytes, std::uint64_t applied) {
   JournalScan scan;
   while (scan.soundBytes < bytes.size()) {
-    const std::string_view rest = bytes.substr(scan.soundBytes);
-    // A record cut short (the process was killed inside its write) ends the journal quietly.
-    if (rest.size() < kRecordHeader) break;
-    if (GetU32(rest.data()) != kRecordMagic) {
-      scan.damaged = true;
-      break;
-    }
-    const std::uint32_t length = GetU32(rest.data() + 4);
-    if (length > rest.size() - kRecordHeader) break;
-    const std::string_view body = rest.substr(kRecordHeader, length);
-    std::uint64_t frame = 0;
-    if (Crc32(body) != GetU32(rest.data() + 8) ||
-        !DecodeBody(body, frame, [](const JournalEntry&) {}) ||
-        (!scan.bodies.empty() && frame != scan.lastFrame + 1)) {
-      scan.damaged = true;
-      break;
-    }
-    scan.bodies.push_back(body);
-    scan.lastFrame = frame;
-    scan.soundBytes += kRecordHeader + length;
+    const auto record = SoundRecord(bytes.substr(scan.soundBytes));
+    if (!record || (!scan.bodies.empty() && record->second != scan.lastFrame + 1)) break;
+    scan.bodies.push_back(
+        bytes.substr(scan.soundBytes + kRecordHeader, record->first - kRecordHeader));
+    scan.lastFrame = record->second;
+    scan.soundBytes += record->first;
   }
+  scan.damaged = !EndsCleanly(bytes.substr(scan.soundBytes), std::max(applied, scan.lastFrame));
   return scan;
 }
 
@@ -652,35 +680,42 @@ struct SqlitePrefs::Statements {
 
 // Applies the journal's records to the database on a thread of its own, in order, one
 // transaction per record. Only the frame thread touches the journal file: it appends a record,
-// then hands its bytes to the writer under the lock (the write itself is outside it, so the
-// writer never has to wait for a system call of the frame thread's). It empties the journal
+// then hands its bytes to the writer under the lock (the copy or write itself is outside it, so
+// the writer never has to wait for it). It empties the journal
 // itself, just before an append, when the writer has applied every record in it, so an append
 // and an emptying never meet. What the writer has to report waits for the frame thread to take
 // it.
 class SqlitePrefs::Writer {
  public:
-  Writer(sqlite3* db, Statements& statements, int journal, off_t journalSize, std::uint64_t applied,
-         std::string store)
+  Writer(sqlite3* db, Statements& statements, int journal, off_t journalSize, off_t emptyAt,
+         std::uint64_t applied, std::string store)
       : db_(db),
         statements_(statements),
         journal_(journal),
         store_(std::move(store)),
         journaled_(applied),
         applied_(applied),
+        emptyAt_(emptyAt),
         journalSize_(journalSize),
         lastJournaled_(applied) {
+    Map();
     thread_ = std::thread([this] { Run(); });
   }
 
-  ~Writer() { Stop(); }
+  ~Writer() {
+    Stop();
+    if (map_ != nullptr) munmap(map_, mapSize_);
+  }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
   // Frame thread: appends a record (frame number frame) to the journal and queues it. False,
   // with the reason in error, when the journal did not take it whole.
   bool Append(std::string_view record, std::uint64_t frame, int& error) {
-    if (journalSize_ >= kEmptyJournalAt) EmptyIfApplied();
-    if (!WriteAt(journal_, record, journalSize_)) {
+    if (journalSize_ >= emptyAt_) EmptyIfApplied();
+    if (map_ != nullptr) {
+      if (!CopyIn(record, error)) return false;
+    } else if (!WriteAt(journal_, record, journalSize_)) {
       error = errno;
       // What part of the record got in is cut off again; the next try goes in its place.
       if (ftruncate(journal_, journalSize_) != 0) {
@@ -721,7 +756,10 @@ class SqlitePrefs::Writer {
     }
     work_.notify_one();
     if (thread_.joinable()) thread_.join();
-    if (journalSize_ > 0) EmptyIfApplied();
+    if (journalSize_ > 0 && applied_.load(std::memory_order_acquire) == lastJournaled_ &&
+        ftruncate(journal_, 0) == 0) {
+      journalSize_ = 0;
+    }
   }
 
   bool HasReports() const { return hasReports_.load(std::memory_order_relaxed); }
@@ -820,10 +858,87 @@ class SqlitePrefs::Writer {
     return false;
   }
 
-  // Frame thread: empties the journal when the writer has applied every record in it.
+  // Maps the journal's space, reserved first, when it can; else records go in by pwrite.
+  // Everything in the file after its records is zero, as the mapped records need.
+  void Map() {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t size =
+        (static_cast<std::size_t>(journalSize_) + kJournalReserve + page - 1) / page * page;
+    if (posix_fallocate(journal_, 0, static_cast<off_t>(size)) != 0) return;
+    void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, journal_, 0);
+    if (map == MAP_FAILED) {
+      if (ftruncate(journal_, journalSize_) != 0) {
+      }
+      return;
+    }
+    map_ = static_cast<char*>(map);
+    mapSize_ = size;
+  }
+
+  // Frame thread: copies a record into the mapping after the last one, making room first when
+  // there is none: by emptying the journal when all of it is applied, else by growing it. A kill
+  // in the middle leaves the record without its magic word, which goes in last: cut short.
+  bool CopyIn(std::string_view record, int& error) {
+    const auto fits = [&] {
+      return static_cast<std::size_t>(journalSize_) + record.size() <= mapSize_;
+    };
+    if (!fits()) EmptyIfApplied();
+    if (!fits() && !Grow(static_cast<std::size_t>(journalSize_) + record.size(), error)) {
+      return false;
+    }
+    char* const at = map_ + journalSize_;
+    std::memcpy(at + 4, record.data() + 4, kRecordHeader - 4);
+    std::memcpy(at + kRecordHeader, record.data() + kRecordHeader, record.size() - kRecordHeader);
+    std::atomic_thread_fence(std::memory_order_release);
+    std::memcpy(at, record.data(), 4);
+    return true;
+  }
+
+  // Frame thread: a larger mapping, when the writer has fallen far behind.
+  bool Grow(std::size_t needed, int& error) {
+    const std::size_t size = std::max(mapSize_ * 2, (needed + mapSize_ - 1) / mapSize_ * mapSize_);
+    const int rc = posix_fallocate(journal_, 0, static_cast<off_t>(size));
+    if (rc != 0) {
+      error = rc;
+      return false;
+    }
+    void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, journal_, 0);
+    if (map == MAP_FAILED) {
+      error = errno;
+      return false;
+    }
+    munmap(map_, mapSize_);
+    map_ = static_cast<char*>(map);
+    mapSize_ = size;
+    return true;
+  }
+
+  // Frame thread: empties the journal when the writer has applied every record in it. A mapped
+  // journal's records are zeroed from the last to the first, each its magic word first and its
+  // length last: a kill at any point leaves sound records, then one that looks cut short, then
+  // zeros.
   void EmptyIfApplied() {
     if (applied_.load(std::memory_order_acquire) != lastJournaled_) return;
-    if (ftruncate(journal_, 0) == 0) journalSize_ = 0;
+    if (map_ == nullptr) {
+      if (ftruncate(journal_, 0) == 0) journalSize_ = 0;
+      return;
+    }
+    starts_.clear();
+    for (std::size_t at = 0; at < static_cast<std::size_t>(journalSize_);
+         at += kRecordHeader + GetU32(map_ + at + 4)) {
+      starts_.push_back(at);
+    }
+    for (auto it = starts_.rbegin(); it != starts_.rend(); ++it) {
+      char* const record = map_ + *it;
+      const std::size_t length = GetU32(record + 4);
+      std::memset(record, 0, 4);
+      std::atomic_thread_fence(std::memory_order_release);
+      std::memset(record + kRecordHeader, 0, length);
+      std::atomic_thread_fence(std::memory_order_release);
+      std::memset(record + 4, 0, kRecordHeader - 4);
+      std::atomic_thread_fence(std::memory_order_release);
+    }
+    journalSize_ = 0;
   }
 
   void Report(std::string line) {
@@ -844,8 +959,12 @@ class SqlitePrefs::Writer {
   std::atomic<std::uint64_t> applied_;  // the last frame in the database
 
   // The frame thread's own.
+  const off_t emptyAt_;
   off_t journalSize_;
   std::uint64_t lastJournaled_;  // the last frame in the journal
+  char* map_ = nullptr;          // the journal's mapping, when it has one
+  std::size_t mapSize_ = 0;
+  std::vector<std::size_t> starts_;  // where the records start, while they are emptied
 
   std::uint64_t failures_ = 0;
   bool failing_ = false;
@@ -879,14 +998,15 @@ std::filesystem::path SqlitePrefs::JournalPath(const std::filesystem::path& path
   return WithSuffix(path, "-frames");
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, Report report) {
-  std::unique_ptr<SqlitePrefs> store = OpenReporting(path, std::move(report));
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::filesystem::path& path, Report report,
+                                               std::size_t emptyJournalAt) {
+  std::unique_ptr<SqlitePrefs> store = OpenReporting(path, std::move(report), emptyJournalAt);
   store->report_ = nullptr;
   return store;
 }
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::path& path,
-                                                        Report report) {
+                                                        Report report, std::size_t emptyJournalAt) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) absolute = path;
@@ -1028,7 +1148,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
   const bool owner = journal.owned && store->db_ != nullptr;
   if (journal.owned) journalBytes = ReadAll(journal.fd);
   JournalScan scan;
-  if (existed) scan = ScanJournal(journalBytes);
+  if (existed) scan = ScanJournal(journalBytes, applied);
   for (const std::string_view body : scan.bodies) {
     if (GetU64(body.data()) <= applied) continue;
     std::uint64_t frame = 0;
@@ -1056,6 +1176,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
     store->nextFrame_ = std::max(applied, scan.lastFrame) + 1;
     store->journal_ = journal.fd;
     store->writer_ = std::make_unique<Writer>(store->db_, *store->statements_, journal.fd, size,
+                                              static_cast<off_t>(emptyJournalAt),
                                               store->nextFrame_ - 1, Quoted(absolute));
     return store;
   }

@@ -2,17 +2,20 @@
 //
 // Reads and writes go to an in-memory copy. A write marks its key dirty. At the end of a frame
 // (EndFrame or Save, which the world calls every frame) the frame's dirty keys are encoded as one
-// record and appended, with a single write, to the frame journal beside the database
-// (prefs.sqlite-frames). Once that write has returned the frame's writes are with the operating
-// system and survive the process being killed; only a power cut can lose the last frames.
+// record and appended to the frame journal beside the database (prefs.sqlite-frames): copied
+// into a shared memory mapping of the file, whose space is reserved when the store opens (or,
+// when it cannot be mapped, with a single write). Once that has returned the frame's writes are
+// with the operating system and survive the process being killed; only a power cut can lose the
+// last frames.
 //
 // A writer thread then applies the journal's records to the database, one transaction per frame,
 // together with the number of the last frame applied. When it has caught up and the journal has
 // grown past a few hundred kilobytes (and whenever the store is closed), the journal is emptied.
 // Opening a store plays every journal record the database has not had yet into it, up to the
-// first one cut short by a kill. Another program reading the database (the prefs command while
-// the game runs) therefore sees a frame's writes a few milliseconds after the frame; a second
-// SqlitePrefs on the same file sees them at once, as it reads the journal too.
+// first one cut short by a kill, or the unused space after the last one. Another program reading
+// the database (the prefs command while the game runs) therefore sees a frame's writes a few
+// milliseconds after the frame; a second SqlitePrefs on the same file sees them at once, as it
+// reads the journal too.
 //
 // One store at a time owns the journal (it holds a lock on it). A second store opened on the
 // same file while the first is open leaves the journal alone and commits its own writes to the
@@ -57,7 +60,12 @@ class SqlitePrefs final : public host::PrefsStore {
   // while opening is told through report (which may be empty) and the store falls back as
   // described above. The report is not kept: it may well be a collector that lives only as long
   // as the call. Later trouble goes to the report given to SetReport.
-  static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& path, Report report);
+  //
+  // The journal is emptied once the writer has caught up with it and it holds emptyJournalAt
+  // bytes or more (a frame of the game's records is some tens of bytes).
+  static constexpr std::size_t kEmptyJournalAt = 256 * 1024;
+  static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& path, Report report,
+                                           std::size_t emptyJournalAt = kEmptyJournalAt);
 
   // The frame journal of the store at path: path with "-frames" added.
   static std::filesystem::path JournalPath(const std::filesystem::path& path);
@@ -133,7 +141,7 @@ class SqlitePrefs final : public host::PrefsStore {
 
   SqlitePrefs(std::filesystem::path path, Report report);
   static std::unique_ptr<SqlitePrefs> OpenReporting(const std::filesystem::path& path,
-                                                    Report report);
+                                                    Report report, std::size_t emptyJournalAt);
 
   const Value* Find(std::string_view key) const;
   Node& Slot(std::string_view key, bool& isNew);

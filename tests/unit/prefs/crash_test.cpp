@@ -2,7 +2,9 @@
 // being killed. A child process runs a storm of writes and tells us each frame it has ended;
 // we kill it at varied moments and check that the store opens cleanly and holds every frame
 // it told us about, and nothing of a frame cut short. In some rounds another program holds the
-// database all along, so that the frames the child ends survive in the journal alone.
+// database all along, so that the frames the child ends survive in the journal alone; in others
+// the child empties its journal whenever its writer has caught up, so that kills land in the
+// middle of emptyings too.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -96,8 +98,9 @@ void ExpectHolds(const SqlitePrefs& store, const Model& model) {
 
 // The child: opens the store, says so, waits for the go, then goes on from the frame after the
 // last one in the store until it is killed.
-[[noreturn]] void RunStorm(const fs::path& path, int reportTo, int goFrom) {
-  auto store = SqlitePrefs::Open(path, {});
+[[noreturn]] void RunStorm(const fs::path& path, int reportTo, int goFrom,
+                           std::size_t emptyJournalAt) {
+  auto store = SqlitePrefs::Open(path, {}, emptyJournalAt);
   if (write(reportTo, &kOpened, sizeof kOpened) != sizeof kOpened) _exit(3);
   char go = 0;
   if (read(goFrom, &go, 1) != 1) _exit(4);
@@ -139,7 +142,9 @@ TEST(CrashSafety, EveryEndedFrameSurvivesTheProcessBeingKilled) {
     // somewhere inside the frame that follows. Every other round holds the database meanwhile.
     const bool whileOpening = round % 5 == 0;
     const bool held = round % 2 == 1;
-    SCOPED_TRACE("round " + std::to_string(round) + (held ? ", database held" : ""));
+    const bool emptying = round % 4 == 2;
+    SCOPED_TRACE("round " + std::to_string(round) + (held ? ", database held" : "") +
+                 (emptying ? ", emptying often" : ""));
     int reports[2];
     int go[2];
     ASSERT_EQ(pipe(reports), 0);
@@ -149,7 +154,7 @@ TEST(CrashSafety, EveryEndedFrameSurvivesTheProcessBeingKilled) {
     if (child == 0) {
       close(reports[0]);
       close(go[1]);
-      RunStorm(path, reports[1], go[0]);
+      RunStorm(path, reports[1], go[0], emptying ? 1 : SqlitePrefs::kEmptyJournalAt);
     }
     close(reports[1]);
     close(go[0]);

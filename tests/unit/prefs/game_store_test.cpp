@@ -89,6 +89,8 @@ TEST(GameStore, ACommitThatFailsMidGameIsToldInTheLog) {
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  // The store's writer may be committing the frame just ended: wait for it.
+  sqlite3_busy_timeout(other, 10000);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   auto& store = dynamic_cast<SqlitePrefs&>(game->prefs());
   game->prefs().SetInt("coinAmount", 70);

@@ -1,10 +1,12 @@
 // The frame journal: what a killed process leaves in it is played into the database when the
-// store is next opened, up to the first record cut short; a record gone bad is reported and the
-// journal kept aside; what the database has already had is not played again.
+// store is next opened, up to the first record cut short or the unused (zero) space after the
+// records; a record gone bad is reported and the journal kept aside; what the database has
+// already had is not played again.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -84,6 +86,38 @@ int FrameInTheDatabase(const fs::path& path) {
   return frame;
 }
 
+// Where each record ends in a journal's bytes: a record is a 12-byte header (a nonzero magic
+// word, the body's length, its checksum) and its body; the unused space after them is zeros.
+std::vector<std::size_t> RecordEnds(const std::string& journal) {
+  std::vector<std::size_t> ends;
+  std::size_t at = 0;
+  const auto word = [&journal](std::size_t offset) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+      value =
+          value << 8 | static_cast<unsigned char>(journal[offset + static_cast<std::size_t>(i)]);
+    }
+    return value;
+  };
+  while (at + 12 <= journal.size() && word(at) != 0) {
+    at += 12 + word(at + 4);
+    ends.push_back(at);
+  }
+  return ends;
+}
+
+// The journal holds no record: it is empty, or unused space.
+bool HoldsNoRecords(const fs::path& journal) {
+  const std::string bytes = ReadFile(journal);
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
+std::string Zeroed(std::string bytes, std::size_t from, std::size_t to) {
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+            bytes.begin() + static_cast<std::ptrdiff_t>(to), '\0');
+  return bytes;
+}
+
 // A store and its journal as a process killed after ending kFrames frames leaves them, when
 // another program held the database all the while: the frames are in the journal only.
 struct Leftover {
@@ -103,10 +137,10 @@ const Leftover& FramesInTheJournalOnly() {
     for (int frame = 1; frame <= kFrames; ++frame) {
       WriteFrame(*store, frame);
       store->EndFrame();
-      made.ends.push_back(static_cast<std::size_t>(fs::file_size(journal)));
     }
     EXPECT_FALSE(store->Drain());
     made.journal = ReadFile(journal);
+    made.ends = RecordEnds(made.journal);
     store.reset();  // gives up on the database and leaves the journal as it is
     EXPECT_EQ(ReadFile(journal), made.journal);
     holder.reset();
@@ -158,11 +192,34 @@ const std::vector<JournalCase>& JournalCases() {
        Database::Sound,
        1,
        {"damaged after its first 1 frames"}},
-      {"junk after the last record",
+      {"junk right after the last record",
+       [](const Leftover& l) { return Cut(l, l.ends[2]) + std::string(40, 'Z'); },
+       Database::Sound,
+       3,
+       {"damaged after its first 3 frames"}},
+      {"junk in the unused space after the records",
        [](const Leftover& l) { return l.journal + std::string(40, 'Z'); },
        Database::Sound,
        3,
        {"damaged after its first 3 frames"}},
+      {"the middle record's magic word gone, the last one whole",
+       [](const Leftover& l) { return Zeroed(l.journal, l.ends[0], l.ends[0] + 4); },
+       Database::Sound,
+       1,
+       {"damaged after its first 1 frames"}},
+      {"the last record cut short in the unused space: all of it but its magic word",
+       [](const Leftover& l) { return Zeroed(l.journal, l.ends[1], l.ends[1] + 4); },
+       Database::Sound,
+       2,
+       {}},
+      {"the last record cut short in the unused space: its length and part of its body",
+       [](const Leftover& l) {
+         return Zeroed(Zeroed(l.journal, l.ends[1], l.ends[1] + 4), l.ends[1] + 12,
+                       (l.ends[1] + l.ends[2]) / 2);
+       },
+       Database::Sound,
+       2,
+       {}},
       {"junk where the records should be",
        [](const Leftover&) { return std::string(100, '\xa5'); },
        Database::Sound,
@@ -205,7 +262,7 @@ TEST(Journal, FramesLeftInItArePlayedIntoTheStoreUpToTheFirstBadRecord) {
       ExpectFrames(*opened.store, c.framesKept);
       // Played into the database before the journal was emptied, with no frame ended yet.
       EXPECT_EQ(FrameInTheDatabase(path), c.framesKept);
-      EXPECT_EQ(fs::file_size(journal), 0u);
+      EXPECT_TRUE(HoldsNoRecords(journal));
       const bool journalDamaged = !c.told.empty() && c.database == Database::Sound;
       if (journalDamaged) {
         const fs::path aside = dir / "prefs.sqlite-frames.damaged-1";
@@ -252,7 +309,7 @@ TEST(Journal, RecordsTheDatabaseHasHadAreNotPlayedAgain) {
     EXPECT_THAT(opened.reports, IsEmpty());
     EXPECT_EQ(opened.store->GetInt("coinAmount"), 300);
     EXPECT_EQ(opened.store->GetString("nextEnergyTime"), "soon");
-    EXPECT_EQ(fs::file_size(journal), 0u);
+    EXPECT_TRUE(HoldsNoRecords(journal));
     // Frames saved from now on are numbered after the ones the database has had: one that the
     // database cannot take yet is played at the next opening, not taken for an old one.
     DatabaseHolder holder(path);
@@ -260,8 +317,82 @@ TEST(Journal, RecordsTheDatabaseHasHadAreNotPlayedAgain) {
     opened.store->EndFrame();
     opened.store.reset();
   }
-  EXPECT_GT(fs::file_size(journal), 0u);
+  EXPECT_FALSE(HoldsNoRecords(journal));
   EXPECT_EQ(SqlitePrefs::Open(path, {})->GetInt("coinAmount"), 400);
+}
+
+// An emptying zeroes the records from the last to the first, each its magic word first, then its
+// body, then its length: a process killed at any point of it leaves a journal that opens without
+// a report, the database holding every frame.
+TEST(Journal, AKillWhileItIsEmptiedLeavesNothingToReport) {
+  TempDir made;
+  const fs::path madePath = made / "prefs.sqlite";
+  std::string applied;
+  {
+    auto store = SqlitePrefs::Open(madePath, {});
+    for (int frame = 1; frame <= kFrames; ++frame) {
+      WriteFrame(*store, frame);
+      store->EndFrame();
+    }
+    ASSERT_TRUE(store->Drain());
+    applied = ReadFile(SqlitePrefs::JournalPath(madePath));
+  }
+  const std::string database = ReadFile(madePath);
+  const std::vector<std::size_t> ends = RecordEnds(applied);
+  ASSERT_EQ(ends.size(), static_cast<std::size_t>(kFrames));
+  const std::size_t last = ends[1];
+  struct Moment {
+    const char* name;
+    std::string journal;
+  };
+  const Moment moments[] = {
+      {"nothing zeroed yet", applied},
+      {"the last record's magic word", Zeroed(applied, last, last + 4)},
+      {"and part of its body", Zeroed(Zeroed(applied, last, last + 4), last + 12, ends[2] - 3)},
+      {"all of it but its length", Zeroed(Zeroed(applied, last, last + 4), last + 12, ends[2])},
+      {"the last two, and the first one's magic word and body",
+       Zeroed(Zeroed(applied, ends[0], ends[2]), 0, 4)
+           .replace(12, ends[0] - 12, std::string(ends[0] - 12, '\0'))},
+      {"all of them", Zeroed(applied, 0, ends[2])},
+  };
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    TempDir dir;
+    const fs::path path = dir / "prefs.sqlite";
+    WriteFile(path, database);
+    WriteFile(SqlitePrefs::JournalPath(path), moment.journal);
+    Opened opened = OpenCollecting(path);
+    EXPECT_THAT(opened.reports, IsEmpty());
+    ExpectFrames(*opened.store, kFrames);
+    EXPECT_TRUE(HoldsNoRecords(SqlitePrefs::JournalPath(path)));
+  }
+}
+
+// Frames the database cannot take pile up in the journal past the space reserved for it, which
+// then grows; they are all there at the next opening.
+TEST(Journal, FramesBeyondItsReservedSpaceAreKept) {
+  TempDir dir;
+  const fs::path path = dir / "prefs.sqlite";
+  constexpr int kBigFrames = 24;
+  const std::string big(100 * 1024, 'b');
+  {
+    auto store = SqlitePrefs::Open(path, {});
+    DatabaseHolder holder(path);
+    for (int frame = 1; frame <= kBigFrames; ++frame) {
+      store->SetInt("frame", frame);
+      store->SetString("big " + std::to_string(frame), big);
+      store->EndFrame();
+      EXPECT_EQ(store->PendingWrites(), 0u) << "frame " << frame;
+    }
+    EXPECT_GT(fs::file_size(SqlitePrefs::JournalPath(path)), 2u * 1024 * 1024);
+    store.reset();
+  }
+  Opened opened = OpenCollecting(path);
+  EXPECT_THAT(opened.reports, IsEmpty());
+  EXPECT_EQ(opened.store->GetInt("frame"), kBigFrames);
+  for (int frame = 1; frame <= kBigFrames; ++frame) {
+    EXPECT_EQ(opened.store->GetString("big " + std::to_string(frame)), big) << "frame " << frame;
+  }
 }
 
 }  // namespace
