@@ -687,8 +687,11 @@ struct SqlitePrefs::Statements {
 // it.
 class SqlitePrefs::Writer {
  public:
+  // applied: the last frame in the database; inJournal: the last frame in the journal (later
+  // than applied when the opening could not commit the journal's frames: the journal is then
+  // kept until a frame written from now on, which holds their values too, is in the database).
   Writer(sqlite3* db, Statements& statements, int journal, off_t journalSize, off_t emptyAt,
-         std::uint64_t applied, std::string store)
+         std::uint64_t applied, std::uint64_t inJournal, std::string store)
       : db_(db),
         statements_(statements),
         journal_(journal),
@@ -697,7 +700,7 @@ class SqlitePrefs::Writer {
         applied_(applied),
         emptyAt_(emptyAt),
         journalSize_(journalSize),
-        lastJournaled_(applied) {
+        lastJournaled_(inJournal) {
     Map();
     thread_ = std::thread([this] { Run(); });
   }
@@ -1175,9 +1178,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
     if (size != keep && ftruncate(journal.fd, keep) == 0) size = keep;
     store->nextFrame_ = std::max(applied, scan.lastFrame) + 1;
     store->journal_ = journal.fd;
-    store->writer_ = std::make_unique<Writer>(store->db_, *store->statements_, journal.fd, size,
-                                              static_cast<off_t>(emptyJournalAt),
-                                              store->nextFrame_ - 1, Quoted(absolute));
+    store->writer_ = std::make_unique<Writer>(
+        store->db_, *store->statements_, journal.fd, size, static_cast<off_t>(emptyJournalAt),
+        committed ? store->nextFrame_ - 1 : applied, store->nextFrame_ - 1, Quoted(absolute));
     return store;
   }
   if (journal.fd >= 0) close(journal.fd);
