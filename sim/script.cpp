@@ -1,5 +1,7 @@
 #include "sim/script.h"
 
+#include "runtime/services/analytics_sim.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -135,27 +137,7 @@ std::optional<double> ParseDuration(std::string_view s) {
 }
 
 std::string Quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += '"';
-  return out;
+  return runtime::QuoteText(s);
 }
 
 }  // namespace sim

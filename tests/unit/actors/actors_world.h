@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/career_level.h"
 #include "tests/support/function_scenes.h"
 #include "tests/support/game_state.h"
 
@@ -85,12 +86,7 @@ class ActorsTest : public ::testing::Test {
   }
 
   void Lay(runtime::World& w, int level) {
-    host::GameObject* mo = w.NewObject("GamePlayManager", nullptr);
-    manager = mo->AddComponent<career::GamePlayManager>();
-    manager->SetEnabled(false);  // laid by hand: no set-up steps
-    w.Wake(mo);
-    career::GamePlayManager::Instance = manager;
-    manager->Level_Index = level;
+    manager = test_support::LayCareerManager(w, level);
     manager->controllers = Object(w, "controllers", false);
     manager->DriveCamera = Object(w, "DriveCamera", false);
     manager->PaidFuelbutton = Object(w, "PaidFuelbutton", false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/career_level.h"
 #include "tests/support/function_scenes.h"
 #include "tests/support/game_state.h"
 
@@ -77,12 +78,7 @@ class StopsTest : public ::testing::Test {
   static host::AudioClip Named(const char* name) { return {name, 1.0}; }
 
   void Lay(runtime::World& w, int level) {
-    host::GameObject* mo = w.NewObject("GamePlayManager", nullptr);
-    manager = mo->AddComponent<career::GamePlayManager>();
-    manager->SetEnabled(false);  // laid by hand: no set-up steps
-    w.Wake(mo);
-    career::GamePlayManager::Instance = manager;
-    manager->Level_Index = level;
+    manager = test_support::LayCareerManager(w, level);
     manager->controllers = Object(w, "controllers", true);
     manager->DriveCamera = Object(w, "DriveCamera", true);
     manager->Pick_Drop_fader = Object(w, "Pick_Drop_fader", false);

@@ -23,17 +23,8 @@ using prefs_test::WriteFile;
 using runtime::SqlitePrefs;
 using testing::HasSubstr;
 
-struct Opened {
-  std::unique_ptr<SqlitePrefs> store;
-  std::vector<std::string> reports;
-};
-
-Opened OpenCollecting(const fs::path& path) {
-  Opened opened;
-  opened.store = SqlitePrefs::Open(
-      path, [&reports = opened.reports](std::string_view line) { reports.emplace_back(line); });
-  return opened;
-}
+using prefs_test::OpenCollecting;
+using prefs_test::Opened;
 
 void Sql(const fs::path& path, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -29,17 +29,8 @@ using runtime::SqlitePrefs;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-struct Opened {
-  std::unique_ptr<SqlitePrefs> store;
-  std::vector<std::string> reports;
-};
-
-Opened OpenCollecting(const fs::path& path) {
-  Opened opened;
-  opened.store = SqlitePrefs::Open(
-      path, [&reports = opened.reports](std::string_view line) { reports.emplace_back(line); });
-  return opened;
-}
+using prefs_test::OpenCollecting;
+using prefs_test::Opened;
 
 void Sql(const fs::path& path, const char* sql) {
   sqlite3* db = nullptr;

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "runtime/prefs/sqlite_prefs.h"
 
 namespace prefs_test {
 
@@ -41,6 +45,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A store opened with its reports collected.
+struct Opened {
+  std::unique_ptr<runtime::SqlitePrefs> store;
+  std::vector<std::string> reports;
+};
+
+inline Opened OpenCollecting(const std::filesystem::path& path) {
+  Opened opened;
+  opened.store = runtime::SqlitePrefs::Open(
+      path, [&reports = opened.reports](std::string_view line) { reports.emplace_back(line); });
+  return opened;
 }
 
 }  // namespace prefs_test
