@@ -27,7 +27,7 @@
 #include "autoplay/route_driver.h"
 #include "bench/counting_new.h"
 #include "career/game_play_manager.h"
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "foundation/prefs_keys.h"
 #include "host/components.h"
 #include "host/vehicle.h"
@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 3> kStartOperations = {"skipCutScene", "s
                                                               "StartGamePlay"};
 
 std::unique_ptr<runtime::Engine> MakeEngine(std::string& error) {
-  cli::RegisterGameClasses();
+  game::RegisterGameClasses();
   runtime::EngineOptions o;
   o.contentDir = BUSGAME_SOURCE_CONTENT;
   o.logSink = nullptr;

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "bench/counting_new.h"
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "frontend/front_end.h"
 #include "host/vehicle.h"
 #include "runtime/engine.h"
@@ -36,7 +36,7 @@ struct Level {
   Level() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    cli::RegisterGameClasses();
+    game::RegisterGameClasses();
     runtime::EngineOptions o;
     o.contentDir = BUSGAME_SOURCE_CONTENT;
     std::string error;

@@ -5,7 +5,7 @@
 
 #include "cli/autoplay_command.h"
 #include "cli/content_dir.h"
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "cli/play_command.h"
 #include "cli/prefs_command.h"
 #include "cli/sim_command.h"
@@ -16,7 +16,7 @@ namespace cli {
 
 int Main(int argc, char** argv) {
   SetProgramPath(argc > 0 ? argv[0] : nullptr);
-  RegisterGameClasses();
+  game::RegisterGameClasses();
   CLI::App app{"busgame: a city-bus driving game"};
   app.require_subcommand(1);
   int exitCode = 0;

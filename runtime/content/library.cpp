@@ -366,9 +366,11 @@ class ContentReader {
   }
 
   void ResolveRefs() {
-    for (auto& [ref, slot] : pending_) {
+    for (auto& pending : pending_) {
+      const auto& ref = pending.first;
+      auto& slot = pending.second;
       int found = FindPath(ref.path);
-      auto fail = [&](std::string message) {
+      auto fail = [&ref](std::string message) {
         if (!ref.file.empty()) throw FileFailure{ref.file, {ref.place, std::move(message)}};
         throw Failure{ref.place, std::move(message)};
       };

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "host/behaviour.h"
 #include "host/components.h"
 #include "runtime/content/library.h"
@@ -221,7 +221,7 @@ TEST_F(ContentTest, RefusesABadGameFile) {
 }
 
 TEST(Content, TheGamesOwnContentLoads) {
-  cli::RegisterGameClasses();
+  game::RegisterGameClasses();
   std::string error;
   auto lib = runtime::ContentLibrary::Load(BUSGAME_SOURCE_CONTENT, host::Classes(), error);
   ASSERT_TRUE(lib) << error;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "frontend/front_end.h"
 #include "runtime/engine.h"
 
@@ -24,7 +24,7 @@ class FrontEndTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    cli::RegisterGameClasses();
+    game::RegisterGameClasses();
     runtime::EngineOptions o;
     o.contentDir = BUSGAME_SOURCE_CONTENT;
     std::string error;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 #include "runtime/engine.h"
 #include "runtime/prefs/sqlite_prefs.h"
 #include "tests/unit/prefs/temp_dir.h"
@@ -23,7 +23,7 @@ using testing::HasSubstr;
 constexpr double kFrame = 1.0 / 60.0;
 
 std::unique_ptr<runtime::Engine> StartGame(const fs::path& prefsPath) {
-  cli::RegisterGameClasses();
+  game::RegisterGameClasses();
   runtime::EngineOptions options;
   options.contentDir = BUSGAME_SOURCE_CONTENT;
   options.prefsPath = prefsPath;

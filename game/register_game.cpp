@@ -1,4 +1,4 @@
-#include "cli/game_classes.h"
+#include "game/register_game.h"
 
 #include "actors/register_actors.h"
 #include "career/register_manager.h"
@@ -9,7 +9,7 @@
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
-namespace cli {
+namespace game {
 
 void RegisterGameClasses() {
   static bool done = false;
@@ -25,4 +25,4 @@ void RegisterGameClasses() {
   menus::RegisterNavigationClasses(classes);
 }
 
-}  // namespace cli
+}  // namespace game

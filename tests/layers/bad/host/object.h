@@ -1,0 +1,3 @@
+// The interface including the game: refused.
+#pragma once
+#include "career/rank.h"
