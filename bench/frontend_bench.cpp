@@ -19,8 +19,8 @@
 #include <string>
 
 #include "bench/counting_new.h"
-#include "game/register_game.h"
 #include "frontend/front_end.h"
+#include "game/register_game.h"
 #include "host/vehicle.h"
 #include "runtime/engine.h"
 

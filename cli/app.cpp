@@ -5,11 +5,11 @@
 
 #include "cli/autoplay_command.h"
 #include "cli/content_dir.h"
-#include "game/register_game.h"
 #include "cli/play_command.h"
 #include "cli/prefs_command.h"
 #include "cli/sim_command.h"
 #include "cli/validate_command.h"
+#include "game/register_game.h"
 #include "sim/runner.h"
 
 namespace cli {

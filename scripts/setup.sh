@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs (only those missing), then configures and builds
-# the given presets (default: the optimised build).
+# the given presets (default: the optimised build; any other also brings the checking tools).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev sqlite3
           libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core xvfb xauth)
+presets=("$@")
+((${#presets[@]})) || presets=(default)
+# The checks beyond the default build: clang with its sanitizer runtime, the formatter, the linter.
+if [[ " ${presets[*]} " != " default " ]]; then
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy git)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,8 +25,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
 fi
 
-presets=("$@")
-((${#presets[@]})) || presets=(default)
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds the game twice (optimised; address and undefined-behaviour sanitizers) and runs the whole
-# test suite on both builds.
+# Checks the formatting, builds the game four ways and runs the tests on each:
+#   default  optimised with debug information: every test
+#   release  -O3, as the benchmarks are measured (optimiser-only warnings): every test
+#   asan     address and undefined-behaviour sanitizers: every test
+#   tsan     clang with the thread sanitizer: the save store's tests (it has a writer thread)
+# Every preset treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh default asan
+scripts/setup.sh default release asan tsan
 jobs=$(nproc)
 status=0
-ctest --preset default -j "$jobs" || status=1
-ctest --preset asan -j "$jobs" || status=1
+scripts/check-format.sh || status=1
+for preset in default release asan tsan; do
+  echo "== ctest --preset $preset"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
 exit $status

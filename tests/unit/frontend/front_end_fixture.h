@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "game/register_game.h"
 #include "frontend/front_end.h"
+#include "game/register_game.h"
 #include "runtime/engine.h"
 
 namespace frontend_test {
