@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, builds a program of our own against the installed
 # package and runs it on the installed content.
-#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSOURCE=<consumer dir> -P install.cmake
+#   cmake -DBUILD=<build dir> -DWORK=<scratch dir> -DSOURCE=<consumer dir> -DGENERATOR=<generator>
+#         -DTYPE=<build type> -DCXX=<compiler> -P install.cmake
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -13,7 +14,7 @@ foreach(file bin/busgame share/busgame/content/game.json include/busgame/host/ob
     message(FATAL_ERROR "the install has no ${file}")
   endif()
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/consumer -G Ninja
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/consumer -G ${GENERATOR}
                         -DCMAKE_PREFIX_PATH=${WORK}/prefix -DCMAKE_BUILD_TYPE=${TYPE}
                         -DCMAKE_CXX_COMPILER=${CXX}
                 RESULT_VARIABLE rc)
