@@ -5,16 +5,22 @@
 //                   along the level's route; then every measured frame drives on (the route
 //                   driver steers, the world steps). Reports "allocs_per_frame": the calls to
 //                   operator new the measured frames made, divided by their number (0 in steady
-//                   state).
+//                   state) and "metres": how far the bus got meanwhile (as the crow flies).
 //   CareerAll       the whole career, levels 0 to 19 on a fresh store, played by the career
 //                   autopilot as `busgame autoplay career --all` plays it, content load and
-//                   engine start included. Reports "game_s_per_wall_s": game seconds played per
-//                   second of wall time, and "game_s": the game time of the run.
+//                   engine start included; the time is wall time. Reports "game_seconds": the
+//                   time the run covers (the real duration of every frame the engine played),
+//                   and "realtime_multiple": those seconds per second of wall time.
+//
+// Every run starts as a fresh process would: a new engine on a fresh store, and the game's
+// class-wide state (single instances, the reward event, once-per-run flags) forgotten first.
+// The engine is deterministic, so every run of CareerAll covers the same game time; a run that
+// does not has met state an earlier run left behind, and fails.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,12 +34,14 @@
 #include "bench/counting_new.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/startup/network_check.h"
 #include "game/register_game.h"
 #include "host/components.h"
 #include "host/vehicle.h"
 #include "runtime/content/library.h"
 #include "runtime/controls.h"
 #include "runtime/engine.h"
+#include "tests/support/game_state.h"
 
 namespace {
 
@@ -45,8 +53,11 @@ constexpr int kLevels = 20;
 constexpr std::array<std::string_view, 3> kStartOperations = {"skipCutScene", "startTimer",
                                                               "StartGamePlay"};
 
+// A new engine on a fresh store, as a new process would build it.
 std::unique_ptr<runtime::Engine> MakeEngine(std::string& error) {
   game::RegisterGameClasses();
+  test_support::ForgetGameState();
+  foundation::NetworkCheck::isInternet = false;
   runtime::EngineOptions o;
   o.contentDir = BUSGAME_SOURCE_CONTENT;
   o.logSink = nullptr;
@@ -65,6 +76,7 @@ int CareerScene(runtime::Engine& engine) {
 struct LevelInPlay {
   std::unique_ptr<runtime::Engine> engine;
   std::unique_ptr<autoplay::RouteDriver> driver;
+  host::Ref<host::VehicleController> bus;
   std::vector<host::Ref<host::Button>> buttons;
   std::vector<bool> shown;
   std::string error;
@@ -80,7 +92,6 @@ struct LevelInPlay {
     }
     engine->prefs().SetInt(keys::Level_Number, level);
     engine->world().LoadNow(scene);
-    host::VehicleController* bus = nullptr;
     for (int i = 0; i < 30 * 60 && !bus; ++i) {
       engine->Frame(kFrame);
       if (career::GamePlayManager::Instance) bus = host::vehicles::FindVehicle();
@@ -96,7 +107,7 @@ struct LevelInPlay {
       error = "no route for the level";
       return;
     }
-    driver = std::make_unique<autoplay::RouteDriver>(*bus, *route);
+    driver = std::make_unique<autoplay::RouteDriver>(*bus.get(), *route);
     engine->world().ForEachObject([&](host::GameObject& o) {
       if (auto* b = o.GetComponent<host::Button>())
         for (const host::OperationBinding& op : b->onClick)
@@ -131,6 +142,7 @@ void CareerFrame(benchmark::State& state) {
     state.SkipWithError(play.error.c_str());
     return;
   }
+  const host::Vec3 from = play.bus->transform().position();
   const std::uint64_t before = bench_support::Allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -141,17 +153,29 @@ void CareerFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0);
   state.SetItemsProcessed(frames);
-  if (play.driver->lost()) state.SkipWithError("the bus went away while measured");
+  if (play.driver->lost() || !play.bus) {
+    state.SkipWithError("the bus went away while measured");
+    return;
+  }
+  if (play.driver->arrived()) state.SkipWithError("the drive ended while measured");
+  // Half a minute of driving takes the bus a good way from where it was.
+  const host::Vec3 to = play.bus->transform().position();
+  const double dx = static_cast<double>(to.x) - static_cast<double>(from.x);
+  const double dz = static_cast<double>(to.z) - static_cast<double>(from.z);
+  const double metres = std::sqrt(dx * dx + dz * dz);
+  state.counters["metres"] = metres;
+  if (metres < 50) state.SkipWithError("the bus did not get on along the route");
 }
 // The measured frames drive on from where the set-up left the bus; a level's drive lasts a
 // minute or more of game time, so the iterations stay within it.
 BENCHMARK(CareerFrame)->ArgName("level")->Arg(3)->Arg(11)->Iterations(1800);
 
+// The game time of the first run of CareerAll in this process: every later run covers the same.
+double g_firstCareerSeconds = 0;
+
 void CareerAll(benchmark::State& state) {
   double gameSeconds = 0;
-  double wallSeconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     std::string error;
     std::unique_ptr<runtime::Engine> engine = MakeEngine(error);
     if (!engine) {
@@ -162,23 +186,26 @@ void CareerAll(benchmark::State& state) {
     autoplay::CareerAutopilot pilot(*engine);
     const auto results = pilot.Play(0, kLevels - 1);
     int completed = 0;
-    for (const autoplay::LevelResult& r : results) {
-      completed += r.completed ? 1 : 0;
-      gameSeconds += r.gameSeconds;
-    }
+    for (const autoplay::LevelResult& r : results) completed += r.completed ? 1 : 0;
+    const double covered = engine->world().realTime();
     engine.reset();
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (completed != kLevels) {
       state.SkipWithError("the autopilot did not complete the career");
       return;
     }
+    if (g_firstCareerSeconds == 0) g_firstCareerSeconds = covered;
+    if (covered != g_firstCareerSeconds) {
+      state.SkipWithError("the career took another game time than the first run: state leaked");
+      return;
+    }
+    gameSeconds += covered;
   }
-  state.counters["game_s"] =
-      benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
-  state.counters["game_s_per_wall_s"] =
-      benchmark::Counter(wallSeconds > 0 ? gameSeconds / wallSeconds : 0);
+  state.counters["game_seconds"] =
+      benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["realtime_multiple"] =
+      benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(CareerAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CareerAll)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
