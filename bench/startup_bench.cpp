@@ -32,8 +32,8 @@
 
 #include "autoplay/career_autopilot.h"
 #include "career/game_play_manager.h"
-#include "cli/game_classes.h"
 #include "foundation/prefs_keys.h"
+#include "game/register_game.h"
 #include "host/vehicle.h"
 #include "runtime/content/library.h"
 #include "runtime/engine.h"
@@ -56,7 +56,7 @@ std::int64_t NowNs() {
 // clock), or "error <why>".
 int FirstFrameChild() {
   const std::int64_t atMain = NowNs();
-  cli::RegisterGameClasses();
+  game::RegisterGameClasses();
   runtime::EngineOptions o;
   o.contentDir = BUSGAME_SOURCE_CONTENT;
   o.logSink = nullptr;
