@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "autoplay/autopilot.h"
 #include "autoplay/modes.h"
