@@ -14,6 +14,7 @@
 #include "career/trigger_enter.h"
 #include "foundation/prefs_keys.h"
 #include "host/device.h"
+#include "host/driving.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "host/time.h"
@@ -183,6 +184,7 @@ void GamePlayManager::Bind(host::Binder<GamePlayManager>& b) {
 void GamePlayManager::Awake() {
   host::Time::SetTimeScale(1);
   Instance = this;
+  host::driving::Publish(*this, DriveCamera.get(), controllers.get());
   host::vehicles::SetMobileController(true);
   host::SetLogEnabled(false);
   // Known from the wake on, so that the level's actors see it whichever starts first.
@@ -192,6 +194,7 @@ void GamePlayManager::Awake() {
 void GamePlayManager::Start() {
   HIDE(Pick_Drop_fader);
   Instance = this;
+  host::driving::Publish(*this, DriveCamera.get(), controllers.get());
 
   Level_Index = LevelToPlay();
   host::Prefs().SetInt(keys::Current_Level, Level_Index);
@@ -233,6 +236,7 @@ void GamePlayManager::Update() {
 
 void GamePlayManager::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
+  host::driving::Withdraw(*this);
 }
 
 // ------------------------------------------------------------------------------ building the level
@@ -258,7 +262,10 @@ void GamePlayManager::LevelHandler() {
                           start->transform().localRotation());
     actors::MiniMap* map = actors::MiniMap::Instance.get();
     if (!map) map = host::FindObjectOfType<actors::MiniMap>();
-    if (map) map->Player = playerPrefab;
+    if (map) {
+      map->Player = playerPrefab;
+      host::driving::MarkOverviewCamera(map->gameObject());
+    }
     BusCam = playerPrefab->child(2);
   }
 

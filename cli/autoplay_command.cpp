@@ -6,39 +6,37 @@
 #include <optional>
 #include <string>
 
-#include "autoplay/career_autopilot.h"
+#include "autoplay/autopilot.h"
+#include "autoplay/modes.h"
 #include "cli/content_dir.h"
-#include "foundation/prefs_keys.h"
 #include "runtime/engine.h"
 
 namespace cli {
 
 namespace {
 
-constexpr int kCareerLevels = 20;
+struct Options {
+  std::optional<int> level;
+  bool all = false;
+  std::string prefs;
+  std::string content;
+};
 
-}  // namespace
-
-void AddAutoplayCommand(CLI::App& root, int& exitCode) {
-  struct Options {
-    std::optional<int> level;
-    bool all = false;
-    std::string prefs;
-    std::string content;
-  };
+// `busgame autoplay MODE`: the mode's levels played headless, each reported.
+void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCode) {
   auto opts = std::make_shared<Options>();
-  CLI::App* cmd = root.add_subcommand("autoplay", "Let the autopilot play the game");
-  cmd->require_subcommand(1);
-  CLI::App* career = cmd->add_subcommand(
-      "career", "Play career levels as a player would, headless, and report each");
-  auto* level = career->add_option("--level", opts->level, "The level to play, from 0")
-                    ->check(CLI::Range(0, kCareerLevels - 1));
-  career->add_flag("--all", opts->all, "Play levels 0 to 19 in a row through the next-level button")
+  const std::string name(mode.name);
+  CLI::App* cmd = autoplayCommand.add_subcommand(
+      name, "Play " + name + " levels as a player would, headless, and report each");
+  auto* level = cmd->add_option("--level", opts->level, "The level to play, from 0")
+                    ->check(CLI::Range(0, mode.levels - 1));
+  cmd->add_flag("--all", opts->all,
+                "Play levels 0 to " + std::to_string(mode.levels - 1) +
+                    " in a row through the next-level button")
       ->excludes(level);
-  career->add_option("--prefs", opts->prefs,
-                     "Play on this save store instead of a fresh, empty one");
-  career->add_option("--content", opts->content, "The game's content folder");
-  career->callback([opts, &exitCode] {
+  cmd->add_option("--prefs", opts->prefs, "Play on this save store instead of a fresh, empty one");
+  cmd->add_option("--content", opts->content, "The game's content folder");
+  cmd->callback([opts, &mode, &exitCode] {
     runtime::EngineOptions o;
     o.contentDir = ContentDir(opts->content);
     if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
@@ -51,10 +49,10 @@ void AddAutoplayCommand(CLI::App& root, int& exitCode) {
     }
     engine->world().logEnabled = false;
     engine->Launch();
-    int first = opts->level.value_or(engine->prefs().GetInt(keys::Level_Number, 0));
-    int last = opts->all ? kCareerLevels - 1 : first;
+    int first = opts->level.value_or(engine->prefs().GetInt(mode.levelKey, 0));
+    int last = opts->all ? mode.levels - 1 : first;
     if (opts->all) first = 0;
-    autoplay::CareerAutopilot pilot(*engine);
+    autoplay::Autopilot pilot(*engine, mode);
     auto results = pilot.Play(first, last, [](const autoplay::LevelResult& r) {
       std::cout << autoplay::Describe(r) << std::endl;
     });
@@ -62,10 +60,18 @@ void AddAutoplayCommand(CLI::App& root, int& exitCode) {
     for (const auto& r : results) completed += r.completed ? 1 : 0;
     const int wanted = last - first + 1;
     std::cout << completed << " of " << wanted << " levels completed; coins "
-              << engine->prefs().GetInt(keys::coinAmount) << ", unlock "
-              << engine->prefs().GetInt(keys::Level_Unlock) << std::endl;
+              << engine->prefs().GetInt(mode.coinsKey) << ", unlock "
+              << engine->prefs().GetInt(mode.unlockKey) << std::endl;
     exitCode = completed == wanted ? 0 : 1;
   });
+}
+
+}  // namespace
+
+void AddAutoplayCommand(CLI::App& root, int& exitCode) {
+  CLI::App* cmd = root.add_subcommand("autoplay", "Let the autopilot play the game");
+  cmd->require_subcommand(1);
+  for (const autoplay::Mode* mode : autoplay::Modes()) AddMode(*cmd, *mode, exitCode);
 }
 
 }  // namespace cli

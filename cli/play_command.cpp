@@ -12,10 +12,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "actors/clock.h"
-#include "autoplay/career_autopilot.h"
-#include "career/game_play_manager.h"
+#include "autoplay/autopilot.h"
+#include "autoplay/modes.h"
 #include "cli/content_dir.h"
 #include "frontend/controls.h"
 #include "frontend/front_end.h"
@@ -25,8 +25,6 @@
 namespace cli {
 
 namespace {
-
-constexpr int kCareerLevels = 20;
 
 struct PlayOptions {
   std::optional<int> level;
@@ -51,72 +49,83 @@ constexpr const char* kNoDisplay =
     "it on a virtual one with `xvfb-run -a busgame play` (a picture without any display: "
     "busgame play --screenshot FILE --frames N)";
 
-// The moments of a career level worth a picture, each taken once when it has lasted a while.
+// The moments of a level worth a picture, as the mode's row names them, each taken once when it
+// has lasted a while.
 class Moments {
  public:
-  Moments(frontend::FrontEnd& front, std::filesystem::path dir)
-      : front_(front), dir_(std::move(dir)) {}
+  Moments(frontend::FrontEnd& front, const autoplay::Mode& mode, std::filesystem::path dir)
+      : front_(front), mode_(mode), dir_(std::move(dir)), moments_(mode.moments.size()) {}
 
   // Looks at the level after each frame of the demonstration.
   void Frame() {
-    career::GamePlayManager* m = career::GamePlayManager::Instance.get();
-    if (!m) return;
-    auto shown = [](const host::Ref<host::GameObject>& o) { return o && o->activeInHierarchy(); };
-    const actors::clock* clock = actors::clock::_instance.get();
-    host::GameObject* popup = m->comp ? m->comp->child(1) : nullptr;
-    Check(intro_, "1-intro.png", !shown(m->loadingscreen), 2.0);
-    Check(driving_, "2-driving.png", clock && clock->playfirst, 8.0);
-    Check(stop_, "3-stop-scene.png", front_.worldView().inStopScene(), 1.5);
-    Check(fuel_, "4-fuel-dialogue.png", shown(m->fuelconversation), 1.0);
-    Check(complete_, "5-level-complete.png", popup && popup->activeInHierarchy(), 1.5);
+    if (!autoplay::InstanceOf(mode_.manager)) return;
+    for (std::size_t i = 0; i < moments_.size(); ++i) Check(i, Holds(mode_.moments[i]));
   }
   int taken() const { return taken_; }
-  bool complete() const { return complete_.taken; }
+  // The mode's last moment (the level's end) has its picture.
+  bool complete() const { return !moments_.empty() && moments_.back().taken; }
 
  private:
-  struct Moment {
+  struct State {
     double lasted = 0;
     bool taken = false;
   };
-  void Check(Moment& m, const char* file, bool now, double after) {
-    if (m.taken) return;
-    m.lasted = now ? m.lasted + frontend::FrontEnd::kFrameStep : 0;
-    if (m.lasted < after) return;
-    m.taken = true;
+  bool Holds(const autoplay::Moment& m) const {
+    using When = autoplay::Moment::When;
+    switch (m.when) {
+      case When::Shown:
+      case When::Hidden: {
+        const host::GameObject* o = autoplay::ObjectAt(m.what);
+        return (o && o->activeInHierarchy()) == (m.when == When::Shown);
+      }
+      case When::Set:
+        return autoplay::FlagAt(m.what);
+      case When::StopScene:
+        return front_.worldView().inStopScene();
+    }
+    return false;
+  }
+  void Check(std::size_t i, bool now) {
+    State& s = moments_[i];
+    if (s.taken) return;
+    s.lasted = now ? s.lasted + frontend::FrontEnd::kFrameStep : 0;
+    if (s.lasted < mode_.moments[i].seconds) return;
+    s.taken = true;
     ++taken_;
-    front_.RequestScreenshot(dir_ / file);
-    std::cout << "frame " << front_.frames() << ": " << (dir_ / file).string() << "\n";
+    const std::filesystem::path file = dir_ / mode_.moments[i].file;
+    front_.RequestScreenshot(file);
+    std::cout << "frame " << front_.frames() << ": " << file.string() << "\n";
   }
   frontend::FrontEnd& front_;
+  const autoplay::Mode& mode_;
   std::filesystem::path dir_;
-  Moment intro_, driving_, stop_, fuel_, complete_;
+  std::vector<State> moments_;
   int taken_ = 0;
 };
 
 // The autopilot plays the level while the front end watches every frame and keeps the pictures
 // of its moments.
-int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, int level,
-                const std::filesystem::path& dir) {
+int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, const autoplay::Mode& mode,
+                int level, const std::filesystem::path& dir) {
   front.autoCloseAdverts = 1;
-  Moments moments(front, dir);
-  runtime::World& world = engine.world();
-  std::function<void(double)> services = world.onFrameStart;
-  // At the start of each frame the world stands as the last frame left it: that is the picture.
-  world.onFrameStart = [&](double step) {
-    if (services) services(step);
+  Moments moments(front, mode, dir);
+  // Before each frame the world stands as the last frame left it: that is the picture.
+  auto watch = [&](double step) {
     front.Watch(step);
     moments.Frame();
   };
-  autoplay::CareerAutopilot pilot(engine);
+  autoplay::Autopilot pilot(engine, mode);
+  pilot.onFrame = watch;
   std::vector<autoplay::LevelResult> results = pilot.Play(level, level);
   // The celebration comes a moment after the level ends.
-  for (double t = 0; t < 8 && !moments.complete(); t += frontend::FrontEnd::kFrameStep)
+  for (double t = 0; t < 8 && !moments.complete(); t += frontend::FrontEnd::kFrameStep) {
+    watch(frontend::FrontEnd::kFrameStep);
     engine.Frame(frontend::FrontEnd::kFrameStep);
+  }
   front.Watch(frontend::FrontEnd::kFrameStep);  // the last picture asked for
-  world.onFrameStart = services;
   for (const autoplay::LevelResult& r : results) std::cout << autoplay::Describe(r) << "\n";
-  std::cout << moments.taken() << " pictures of career level " << level << " in " << dir.string()
-            << "\n";
+  std::cout << moments.taken() << " pictures of " << mode.name << " level " << level << " in "
+            << dir.string() << "\n";
   return !results.empty() && results.back().completed ? 0 : 1;
 }
 
@@ -176,8 +185,8 @@ int Play(const PlayOptions& o) {
     }
     engine->Launch();
     if (!o.demo.empty()) {
-      code = Demonstrate(*engine, *front, o.level.value_or(0), o.demo);
-    } else if (o.level && !frontend::StartCareerLevel(*engine, *o.level, error)) {
+      code = Demonstrate(*engine, *front, autoplay::Career(), o.level.value_or(0), o.demo);
+    } else if (o.level && !autoplay::StartLevel(*engine, autoplay::Career(), *o.level, error)) {
       std::cerr << "busgame play: " << error << "\n";
       code = 1;
     } else if (headless) {
@@ -211,7 +220,7 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   auto o = std::make_shared<PlayOptions>();
   CLI::App* play = root.add_subcommand("play", "Play the game in a window");
   play->add_option("--level", o->level, "Start career level N at once, from 0")
-      ->check(CLI::Range(0, kCareerLevels - 1));
+      ->check(CLI::Range(0, autoplay::Career().levels - 1));
   auto* shot = play->add_option("--screenshot", o->screenshot,
                                 "Play without a display and write the last frame as a PNG");
   play->add_option("--frames", o->frames, "How many frames to play for the screenshot")

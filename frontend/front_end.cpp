@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "career/game_play_manager.h"
-#include "foundation/prefs_keys.h"
+#include "host/driving.h"
 #include "host/vehicle.h"
-#include "runtime/content/library.h"
 #include "runtime/controls.h"
 
 namespace frontend {
@@ -22,13 +20,6 @@ constexpr Rgba kBannerText = RgbaOf(0x333333);
 
 bool IsRewarded(runtime::AdSlot slot) {
   return slot == runtime::AdSlot::Rewarded || slot == runtime::AdSlot::RewardedInterstitial;
-}
-
-// The on-screen driving controls of the level are shown (a level without them drives freely).
-bool ControlsShown() {
-  if (career::GamePlayManager* m = career::GamePlayManager::Instance.get())
-    if (host::GameObject* c = m->controllers.get()) return c->activeInHierarchy();
-  return true;
 }
 
 bool BindsOperation(const host::Button& b, std::string_view op) {
@@ -57,27 +48,6 @@ std::string CaptionOf(std::string_view name) {
   return out;
 }
 
-bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
-                      double startupSeconds) {
-  constexpr std::string_view kCareerScene = "New City1";
-  int scene = -1;
-  for (int i = 0; i < engine.content().sceneCount(); ++i)
-    if (engine.content().sceneName(i) == kCareerScene) scene = i;
-  if (scene < 0) {
-    error = "the content has no scene \"" + std::string(kCareerScene) +
-            "\": there is no career level " + std::to_string(level) + " to play";
-    return false;
-  }
-  runtime::World& world = engine.world();
-  // Until the scene the start-up goes on to is in (a load still pending would replace ours).
-  for (double t = 0; t < startupSeconds && (world.activeScene() == 0 || world.loadPending());
-       t += FrontEnd::kFrameStep)
-    engine.Frame(FrontEnd::kFrameStep);
-  engine.prefs().SetInt(keys::Level_Number, level);
-  world.LoadNow(scene);
-  return true;
-}
-
 std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOptions options,
                                            std::string& error) {
   std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(options)));
@@ -96,7 +66,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
   f->painter_ = Painter::Create(f->renderer_, error);
   if (!f->painter_) return nullptr;
   engine.world().SetObserver(f.get());
-  f->worldView_.selectedBus = engine.prefs().GetInt(keys::SelectedBus, 0);
+  f->worldView_.selectedBus = engine.prefs().GetInt(host::driving::kSelectedVehicleKey, 0);
   return f;
 }
 
@@ -122,7 +92,7 @@ void FrontEnd::OnClipPlayed(const host::AudioSource& source, const host::AudioCl
 }
 
 void FrontEnd::OnSceneLoaded(int, const std::string&) {
-  worldView_.selectedBus = engine_.prefs().GetInt(keys::SelectedBus, 0);
+  worldView_.selectedBus = engine_.prefs().GetInt(host::driving::kSelectedVehicleKey, 0);
   controls_.Reset();
   driving_ = false;
   paused_ = false;
@@ -319,7 +289,7 @@ void FrontEnd::ApplyDriving(double dt) {
         bus = v.get();
         break;
       }
-  if (!bus || !world.mobileController || !ControlsShown()) {
+  if (!bus || !world.mobileController || !host::driving::DrivingControlsShown()) {
     // The controls went away under the player's hands: the pedals and the wheel are let go.
     if (driving_ && bus) {
       bus->throttle = bus->brake = bus->steer = 0;
@@ -465,7 +435,10 @@ void FrontEnd::Frame(double realStep) {
   while (SDL_PollEvent(&e)) HandleEvent(e);
   ApplyDriving(realStep);
   // A full-screen advert stands the game still, as a phone pauses the app behind it.
-  if (!engine_.services().ads().fullScreenOnScreen()) engine_.Frame(realStep);
+  if (!engine_.services().ads().fullScreenOnScreen()) {
+    if (onGameFrame) onGameFrame(realStep);
+    engine_.Frame(realStep);
+  }
   AdvanceAdvert(realStep);
   hands_.dragDx = 0;
   if (engine_.world().quitRequested) quit_ = true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,13 +31,6 @@ struct FrontEndOptions {
   // Where F12 puts its screenshots.
   std::filesystem::path screenshotDir = ".";
 };
-
-// Career level N as the level selection leaves it: the start-up scene first plays until the game
-// moves on from it (the platform's services come up there; at most `startupSeconds`), then the
-// career scene loads with the level chosen. False, with the reason, when the content has no
-// career scene.
-bool StartCareerLevel(runtime::Engine& engine, int level, std::string& error,
-                      double startupSeconds = 15);
 
 // A clip's name as a caption reads it: words split where the name runs them together
 // ("PleaseFillTank" -> "Please Fill Tank", "Pay100" -> "Pay 100").
@@ -66,6 +60,9 @@ class FrontEnd final : public runtime::WorldObserver {
   // A full-screen advert is closed after this many real seconds on screen (a rewarded one once
   // it has earned its reward), as a player watching the demonstration would; 0: never.
   double autoCloseAdverts = 0;
+  // Another driver's hands (the autopilot's): called in every game frame the front end plays,
+  // after the player's input and just before the frame, with its step.
+  std::function<void(double)> onGameFrame;
   // Plays in real time until the window is closed or the game quits; returns the exit code.
   int Run();
   void HandleEvent(const SDL_Event& e);

@@ -4,8 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "actors/decorations.h"
-#include "career/game_play_manager.h"
+#include "host/driving.h"
 #include "host/vehicle.h"
 
 namespace frontend {
@@ -78,12 +77,10 @@ Rgba ShapeColour(const host::Renderer& r) {
   return ToRgba(r.color);
 }
 
-// The driving camera: the vehicle package's follow camera, else the career manager's.
+// The driving camera: the vehicle package's follow camera, else the one the mode published.
 host::GameObject* DrivingCamera(runtime::World& world) {
   if (host::GameObject* c = world.followCamera.get()) return c;
-  if (career::GamePlayManager* m = career::GamePlayManager::Instance.get())
-    return m->DriveCamera.get();
-  return nullptr;
+  return host::driving::DriveCamera();
 }
 
 bool IsUnder(const host::GameObject* o, const host::GameObject* ancestor) {
@@ -132,8 +129,9 @@ void WorldView::Collect(host::GameObject& o) {
       else if (!drawn && !o.GetComponent<host::Renderer>())
         solids_.push_back(col);
     } else if (auto* cam = dynamic_cast<const host::Camera*>(c.get())) {
-      // The mini-map's camera looks down on the bus all the time: it frames no scene.
-      if (cam->enabled && !o.GetComponent<actors::MiniMap>()) cameras_.push_back(&o);
+      // An overview camera (the mini-map's) looks down on the bus all the time: it frames no
+      // scene.
+      if (cam->enabled && !host::driving::IsOverviewCamera(o)) cameras_.push_back(&o);
     }
   }
   for (host::GameObject* child : o.children()) Collect(*child);

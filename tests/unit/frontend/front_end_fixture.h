@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "autoplay/modes.h"
 #include "frontend/front_end.h"
 #include "game/register_game.h"
 #include "runtime/engine.h"
@@ -61,7 +62,7 @@ class FrontEndTest : public ::testing::Test {
   // Career level N, as `busgame play --level N` starts it.
   void StartCareerLevel(int level) {
     std::string error;
-    ASSERT_TRUE(frontend::StartCareerLevel(*engine_, level, error)) << error;
+    ASSERT_TRUE(autoplay::StartLevel(*engine_, autoplay::Career(), level, error)) << error;
     Frames(1);
   }
 

@@ -1,24 +1,14 @@
-#include "autoplay/career_autopilot.h"
+#include "autoplay/autopilot.h"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "career/game_play_manager.h"
-#include "foundation/prefs_keys.h"
 #include "host/vehicle.h"
-#include "runtime/content/library.h"
 #include "runtime/controls.h"
 
 namespace autoplay {
 
 namespace {
-
-// What a player presses in a career level: the operations the buttons of the scene call.
-constexpr std::array<std::string_view, 5> kPlayerOperations = {
-    "skipCutScene", "startTimer", "StartGamePlay", "paidRepair", "StartFuelFilling"};
-// And at the end of a level, to go on to the next one.
-constexpr std::string_view kNextLevel = "NextCareerLevel";
 
 bool Calls(const host::Button& b, std::string_view operation) {
   for (const host::OperationBinding& op : b.onClick)
@@ -26,14 +16,9 @@ bool Calls(const host::Button& b, std::string_view operation) {
   return false;
 }
 
-bool IsPlayerButton(const host::Button& b, bool includeNext) {
-  for (std::string_view op : kPlayerOperations)
-    if (Calls(b, op)) return true;
-  return includeNext && Calls(b, kNextLevel);
-}
-
-bool Shown(const host::Ref<host::GameObject>& o) {
-  return o && o->activeInHierarchy();
+const host::FieldInfo* ObjectFieldInfo(const host::Behaviour& owner, std::string_view name) {
+  const host::FieldInfo* f = owner.Class().FindField(name);
+  return f && f->kind == host::ValueKind::Object && !f->list ? f : nullptr;
 }
 
 }  // namespace
@@ -52,57 +37,77 @@ std::string Describe(const LevelResult& r) {
   return s;
 }
 
-void CareerAutopilot::CollectButtons(bool includeNext) {
+void Autopilot::CollectButtons(bool includeNext) {
   presses_.clear();
   engine_.world().ForEachObject([&](host::GameObject& o) {
-    if (auto* b = o.GetComponent<host::Button>())
-      if (IsPlayerButton(*b, includeNext)) presses_.push_back({b, false});
+    host::Button* b = o.GetComponent<host::Button>();
+    if (!b) return;
+    bool pressed = includeNext && Calls(*b, mode_.nextLevel);
+    for (std::string_view op : mode_.presses) pressed = pressed || Calls(*b, op);
+    if (pressed) presses_.push_back({b, false});
   });
 }
 
-void CareerAutopilot::PressVisible() {
+void Autopilot::Hands() {
   for (Press& p : presses_) {
     host::Button* b = p.button.get();
     const bool inView = b && b->gameObject().activeInHierarchy() && b->interactable;
     if (inView && !p.inView) runtime::PressButton(engine_.world(), *b);
     p.inView = inView;
   }
-}
-
-void CareerAutopilot::Frame() {
-  PressVisible();
   if (driver_) driver_->Drive();
-  engine_.Frame(kFrame);
 }
 
-const host::Route* CareerAutopilot::FindRoute(int level) const {
+void Autopilot::Step(LevelResult* r) {
+  if (onFrame) onFrame(kFrame);
+  engine_.Frame(kFrame);
+  if (r) r->gameSeconds += kFrame;
+}
+
+bool Autopilot::Shown(const host::FieldInfo* field) const {
+  const host::Behaviour* m = manager_.get();
+  if (!m || !field) return false;
+  const host::GameObject* o = field->get(*m).object;
+  return o && o->activeInHierarchy();
+}
+
+const host::Route* Autopilot::FindRoute(int level) const {
   // The level's own route comes with its template; the city map may hold one by name as well.
   const host::Route* found = nullptr;
-  if (career::GamePlayManager* m = career::GamePlayManager::Instance.get())
-    if (host::GameObject* lp = m->levelPrefab.get())
-      found = lp->GetComponentInChildren<host::Route>(true);
+  if (const host::Behaviour* m = manager_.get())
+    if (host::GameObject* holder = ObjectField(*m, mode_.routeField))
+      found = holder->GetComponentInChildren<host::Route>(true);
   if (!found)
-    if (host::GameObject* o = engine_.world().Find("Route " + std::to_string(level)))
+    if (host::GameObject* o =
+            engine_.world().Find(std::string(mode_.routePrefix) + std::to_string(level)))
       found = o->GetComponent<host::Route>();
   return found;
 }
 
-// Waits for the level's manager and bus, then sets the drive up.
-bool CareerAutopilot::StartLevel(int level, LevelResult& r) {
+bool Autopilot::TakeOver(int level, std::string& why) {
+  return Join(level, nullptr, why);
+}
+
+bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   driver_.reset();
+  manager_.reset();
+  failed_ = completed_ = nullptr;
   host::VehicleController* bus = nullptr;
   for (double t = 0; t < 30 && !bus; t += kFrame) {
-    engine_.Frame(kFrame);
-    r.gameSeconds += kFrame;
-    if (career::GamePlayManager::Instance) bus = host::vehicles::FindVehicle();
+    Step(r);
+    if (InstanceOf(mode_.manager)) bus = host::vehicles::FindVehicle();
   }
   if (!bus) {
-    r.why = "no bus in the career scene";
+    why = "no bus in the " + std::string(mode_.name) + " scene";
     return false;
   }
+  host::Behaviour* manager = InstanceOf(mode_.manager);
+  manager_ = manager;
+  failed_ = ObjectFieldInfo(*manager, mode_.failedField);
+  completed_ = ObjectFieldInfo(*manager, mode_.completedField);
   const host::Route* route = FindRoute(level);
   if (!route || route->points.empty()) {
-    r.why = "no route to drive";
+    why = "no route to drive";
     return false;
   }
   std::vector<host::Vec3> points;
@@ -112,33 +117,32 @@ bool CareerAutopilot::StartLevel(int level, LevelResult& r) {
   return true;
 }
 
-LevelResult CareerAutopilot::PlayOne(int level, bool last) {
+LevelResult Autopilot::PlayOne(int level, bool last) {
   host::PrefsStore& prefs = engine_.prefs();
   LevelResult r;
   r.level = level;
-  r.coinsBefore = prefs.GetInt(keys::coinAmount);
-  r.unlockBefore = prefs.GetInt(keys::Level_Unlock);
-  if (!StartLevel(level, r)) {
-    r.coinsAfter = prefs.GetInt(keys::coinAmount);
-    r.unlockAfter = prefs.GetInt(keys::Level_Unlock);
+  r.coinsBefore = prefs.GetInt(mode_.coinsKey);
+  r.unlockBefore = prefs.GetInt(mode_.unlockKey);
+  // The frames waited for the bus count towards the level's time.
+  if (!Join(level, &r, r.why)) {
+    r.coinsAfter = prefs.GetInt(mode_.coinsKey);
+    r.unlockAfter = prefs.GetInt(mode_.unlockKey);
     return r;
   }
-  career::GamePlayManager* manager = career::GamePlayManager::Instance.get();
-  host::Ref<career::GamePlayManager> keep = manager;
   bool ended = false;
-  while (r.gameSeconds < levelLimitSeconds && keep) {
-    Frame();
-    r.gameSeconds += kFrame;
-    if (Shown(keep->Fail)) {
+  while (r.gameSeconds < levelLimitSeconds && manager_) {
+    Hands();
+    Step(&r);
+    if (Shown(failed_)) {
       r.why = "the level failed";
       break;
     }
-    if (Shown(keep->comp)) {
+    if (Shown(completed_)) {
       ended = true;
       break;
     }
   }
-  if (!ended && r.why.empty()) r.why = keep ? "out of time" : "the level scene went away";
+  if (!ended && r.why.empty()) r.why = manager_ ? "out of time" : "the level scene went away";
   if (ended) {
     // The level-end screen pays by the stopwatch once its popup is up; then the next level.
     driver_.reset();
@@ -147,24 +151,23 @@ LevelResult CareerAutopilot::PlayOne(int level, bool last) {
     for (double t = 0; t < 30; t += kFrame) {
       const bool nextShown = [&] {
         for (Press& p : presses_)
-          if (p.button && Calls(*p.button, kNextLevel) &&
+          if (p.button && Calls(*p.button, mode_.nextLevel) &&
               p.button->gameObject().activeInHierarchy())
             return true;
         return false;
       }();
       if (nextShown) break;
-      engine_.Frame(kFrame);
-      r.gameSeconds += kFrame;
+      Step(&r);
     }
   }
-  r.minutes = prefs.GetInt(keys::Min);
-  r.seconds = prefs.GetInt(keys::Sec);
-  r.coinsAfter = prefs.GetInt(keys::coinAmount);
-  r.unlockAfter = prefs.GetInt(keys::Level_Unlock);
+  r.minutes = prefs.GetInt(mode_.minutesKey);
+  r.seconds = prefs.GetInt(mode_.secondsKey);
+  r.coinsAfter = prefs.GetInt(mode_.coinsKey);
+  r.unlockAfter = prefs.GetInt(mode_.unlockKey);
   if (ended && !last) {
     // The next-level button reloads the scene on the next level.
     for (Press& p : presses_)
-      if (p.button && Calls(*p.button, kNextLevel)) {
+      if (p.button && Calls(*p.button, mode_.nextLevel)) {
         runtime::PressButton(engine_.world(), *p.button);
         break;
       }
@@ -172,21 +175,19 @@ LevelResult CareerAutopilot::PlayOne(int level, bool last) {
   return r;
 }
 
-std::vector<LevelResult> CareerAutopilot::Play(
-    int first, int last, const std::function<void(const LevelResult&)>& report) {
+std::vector<LevelResult> Autopilot::Play(int first, int last,
+                                         const std::function<void(const LevelResult&)>& report) {
   std::vector<LevelResult> results;
-  int scene = -1;
-  for (int i = 0; i < engine_.content().sceneCount(); ++i)
-    if (engine_.content().sceneName(i) == kCareerScene) scene = i;
+  const int scene = SceneOf(engine_, mode_);
   if (scene < 0) {
     LevelResult r;
     r.level = first;
-    r.why = std::string("the content has no scene \"") + kCareerScene + "\"";
+    r.why = "the content has no scene \"" + std::string(mode_.scene) + "\"";
     if (report) report(r);
     results.push_back(r);
     return results;
   }
-  engine_.prefs().SetInt(keys::Level_Number, first);
+  engine_.prefs().SetInt(mode_.levelKey, first);
   engine_.world().LoadNow(scene);
   for (int level = first; level <= last; ++level) {
     LevelResult r = PlayOne(level, level == last);

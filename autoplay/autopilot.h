@@ -1,0 +1,88 @@
+// The autopilot: plays a mode's levels as a player would. It presses what a player presses (the
+// controls of the mode's row: skip, the engine, the paid helps, the refuel, the next-level
+// button), drives the bus along the level's route with the vehicle model so that the real trigger
+// volumes fire, and reports how each level ended. What it knows of the mode comes from its row of
+// the mode table; the game it sees only through the host.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autoplay/modes.h"
+#include "autoplay/route_driver.h"
+#include "host/bindings.h"
+#include "host/components.h"
+#include "host/ref.h"
+#include "runtime/engine.h"
+
+namespace autoplay {
+
+struct LevelResult {
+  int level = 0;
+  bool completed = false;
+  std::string why;  // for a level that was not completed
+  int minutes = 0;  // the stopwatch as the level end stored it
+  int seconds = 0;
+  int coinsBefore = 0;
+  int coinsAfter = 0;
+  int unlockBefore = 0;
+  int unlockAfter = 0;
+  double gameSeconds = 0;  // from the level's load to its end screen
+};
+
+// One line: "level 3: completed, stopwatch 1:06, coins 1000 -> 6000, unlock 3 -> 4 (95.3 s)".
+std::string Describe(const LevelResult& r);
+
+class Autopilot {
+ public:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  Autopilot(runtime::Engine& engine, const Mode& mode) : engine_(engine), mode_(mode) {}
+
+  // Plays levels first..last in a row on the engine's store: the first through a scene load,
+  // each next one through the level-end's next-level button, as a player does. Reports every
+  // level as it ends; stops at the first level that is not completed.
+  std::vector<LevelResult> Play(int first, int last,
+                                const std::function<void(const LevelResult&)>& report = {});
+
+  // Takes over the level in play (the mode's scene loaded on `level`): plays frames until its
+  // manager and bus are there, then sets the drive along the level's route. False, with the
+  // reason, when it cannot.
+  bool TakeOver(int level, std::string& why);
+  // What the autopilot's hands do in a frame: press the controls that came into view, drive.
+  void Hands();
+  // The drive along the route, once taken over.
+  const RouteDriver* driver() const { return driver_.get(); }
+
+  // Called before every frame the autopilot plays, with its step (the demonstration draws the
+  // world there as the frame before left it).
+  std::function<void(double)> onFrame;
+  // Game time a level may take before the autopilot gives up.
+  double levelLimitSeconds = 900;
+
+ private:
+  struct Press {
+    host::Ref<host::Button> button;
+    bool inView = false;  // pressed while in view; pressed again once hidden and shown again
+  };
+
+  bool Join(int level, LevelResult* r, std::string& why);
+  LevelResult PlayOne(int level, bool last);
+  void CollectButtons(bool includeNext);
+  void Step(LevelResult* r);
+  bool Shown(const host::FieldInfo* field) const;
+  const host::Route* FindRoute(int level) const;
+
+  runtime::Engine& engine_;
+  const Mode& mode_;
+  std::vector<Press> presses_;
+  std::unique_ptr<RouteDriver> driver_;
+  // The level's manager and its fields of the level's end.
+  host::Ref<host::Behaviour> manager_;
+  const host::FieldInfo* failed_ = nullptr;
+  const host::FieldInfo* completed_ = nullptr;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,124 @@
+#include "autoplay/modes.h"
+
+#include <array>
+#include <cstdint>
+
+#include "host/bindings.h"
+#include "host/scene.h"
+#include "runtime/content/library.h"
+
+namespace autoplay {
+
+namespace {
+
+// ------------------------------------------------------------------------------ the career
+
+constexpr std::array<std::string_view, 5> kCareerPresses{
+    "skipCutScene", "startTimer", "StartGamePlay", "paidRepair", "StartFuelFilling"};
+
+constexpr std::string_view kCareerManager = "GamePlayManager";
+constexpr std::array<Moment, 5> kCareerMoments{{
+    {"1-intro.png", Moment::When::Hidden, {kCareerManager, "loadingscreen"}, 2.0},
+    {"2-driving.png", Moment::When::Set, {"clock", "playfirst"}, 8.0},
+    {"3-stop-scene.png", Moment::When::StopScene, {}, 1.5},
+    {"4-fuel-dialogue.png", Moment::When::Shown, {kCareerManager, "fuelconversation"}, 1.0},
+    // The level-complete popup is the second child of the level-end screen.
+    {"5-level-complete.png", Moment::When::Shown, {kCareerManager, "comp", 1}, 1.5},
+}};
+
+constexpr Mode kCareer{
+    .name = "career",
+    .scene = "New City1",
+    .levels = 20,
+    .levelKey = "Level_Number",
+    .coinsKey = "coinAmount",
+    .unlockKey = "Level_Unlock",
+    .minutesKey = "Min",
+    .secondsKey = "Sec",
+    .manager = kCareerManager,
+    .failedField = "Fail",
+    .completedField = "comp",
+    .routeField = "levelPrefab",
+    .routePrefix = "Route ",
+    .presses = kCareerPresses,
+    .nextLevel = "NextCareerLevel",
+    .moments = kCareerMoments,
+};
+
+// ------------------------------------------------------------------------------ the modes
+
+constexpr std::array<const Mode*, 1> kModes{&kCareer};
+
+constexpr double kStartupStep = 1.0 / 60.0;
+
+}  // namespace
+
+std::span<const Mode* const> Modes() {
+  return kModes;
+}
+
+const Mode* FindMode(std::string_view name) {
+  for (const Mode* m : kModes)
+    if (m->name == name) return m;
+  return nullptr;
+}
+
+const Mode& Career() {
+  return kCareer;
+}
+
+int SceneOf(runtime::Engine& engine, const Mode& mode) {
+  int scene = -1;
+  for (int i = 0; i < engine.content().sceneCount(); ++i)
+    if (engine.content().sceneName(i) == mode.scene) scene = i;
+  return scene;
+}
+
+bool StartLevel(runtime::Engine& engine, const Mode& mode, int level, std::string& error,
+                double startupSeconds) {
+  const int scene = SceneOf(engine, mode);
+  if (scene < 0) {
+    error = "the content has no scene \"" + std::string(mode.scene) + "\": there is no " +
+            std::string(mode.name) + " level " + std::to_string(level) + " to play";
+    return false;
+  }
+  runtime::World& world = engine.world();
+  // Until the scene the start-up goes on to is in (a load still pending would replace ours).
+  for (double t = 0; t < startupSeconds && (world.activeScene() == 0 || world.loadPending());
+       t += kStartupStep)
+    engine.Frame(kStartupStep);
+  engine.prefs().SetInt(mode.levelKey, level);
+  world.LoadNow(scene);
+  return true;
+}
+
+host::Behaviour* InstanceOf(std::string_view className) {
+  const host::ClassInfo* info = host::Classes().Find(className);
+  if (!info) return nullptr;
+  if (info->instance) return info->instance();
+  for (host::Behaviour* b : host::FindBehaviours(className))
+    if (b->gameObject().activeInHierarchy()) return b;
+  return nullptr;
+}
+
+host::GameObject* ObjectField(const host::Behaviour& owner, std::string_view field) {
+  const host::FieldInfo* f = owner.Class().FindField(field);
+  if (!f || f->kind != host::ValueKind::Object || f->list) return nullptr;
+  return f->get(owner).object;
+}
+
+host::GameObject* ObjectAt(const FieldPath& path) {
+  const host::Behaviour* owner = InstanceOf(path.className);
+  host::GameObject* o = owner ? ObjectField(*owner, path.field) : nullptr;
+  if (o && path.child >= 0) o = o->child(path.child);
+  return o;
+}
+
+bool FlagAt(const FieldPath& path) {
+  const host::Behaviour* owner = InstanceOf(path.className);
+  if (!owner) return false;
+  const host::FieldInfo* f = owner->Class().FindField(path.field);
+  return f && f->kind == host::ValueKind::Bool && !f->list && f->get(*owner).flag;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,91 @@
+// The game's modes as the autopilot and the demonstration know them: one row per mode, all they
+// need to start its levels, play them as a player would and tell how they ended. The mode's own
+// objects are read through its manager's bound fields, by the names the row holds; nothing here
+// or in the autopilot knows a mode's classes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/behaviour.h"
+#include "host/object.h"
+#include "runtime/engine.h"
+
+namespace autoplay {
+
+// An object of a mode read by name: a bound field of a class's single instance (its live
+// behaviour where the class binds none), optionally one of the object's children.
+struct FieldPath {
+  std::string_view className;
+  std::string_view field;
+  int child = -1;
+};
+
+// A moment of a level worth a picture in the demonstration: taken once the condition has held
+// for `seconds`.
+struct Moment {
+  enum class When : std::uint8_t {
+    Shown,      // the object is shown
+    Hidden,     // the object is hidden (and the manager is there)
+    Set,        // the bool field is set
+    StopScene,  // the front end frames a stop scene
+  };
+  std::string_view file;
+  When when;
+  FieldPath what;
+  double seconds;
+};
+
+struct Mode {
+  std::string_view name;   // as the command line names it: "career"
+  std::string_view scene;  // the scene its levels play in
+  int levels = 0;
+  // The store keys: the level the scene builds, and the results the level end stores.
+  std::string_view levelKey;
+  std::string_view coinsKey;
+  std::string_view unlockKey;
+  std::string_view minutesKey;
+  std::string_view secondsKey;
+  // The level's manager (its class's single instance): the level is in play while it is there.
+  std::string_view manager;
+  // Objects of the manager whose showing means the level failed, and that it was completed.
+  std::string_view failedField;
+  std::string_view completedField;
+  // The manager's object holding the level's route, and the map's route object by name (the
+  // level's number follows the name).
+  std::string_view routeField;
+  std::string_view routePrefix;
+  // The operations of the buttons a player presses during a level, and the one that goes on to
+  // the next level at its end.
+  std::span<const std::string_view> presses;
+  std::string_view nextLevel;
+  // The demonstration's pictures; the last one is of the level's end.
+  std::span<const Moment> moments;
+};
+
+// Every mode, and the one of that name (nullptr when there is none).
+std::span<const Mode* const> Modes();
+const Mode* FindMode(std::string_view name);
+const Mode& Career();
+
+// Level `level` of the mode as the level selection leaves it: the start-up scene first plays
+// until the game moves on from it (the platform's services come up there; at most
+// `startupSeconds`), then the mode's scene loads with the level chosen. False, with the reason,
+// when the content has no scene of the mode.
+bool StartLevel(runtime::Engine& engine, const Mode& mode, int level, std::string& error,
+                double startupSeconds = 15);
+// The position of the mode's scene in the content's scene list, or -1.
+int SceneOf(runtime::Engine& engine, const Mode& mode);
+
+// The single instance of a class by its name (its first live behaviour whose object is active,
+// where the class binds none), or nullptr.
+host::Behaviour* InstanceOf(std::string_view className);
+// The object a field path names now, or nullptr.
+host::GameObject* ObjectAt(const FieldPath& path);
+host::GameObject* ObjectField(const host::Behaviour& owner, std::string_view field);
+// A bool field of the class's instance; false when there is none.
+bool FlagAt(const FieldPath& path);
+
+}  // namespace autoplay
