@@ -8,7 +8,7 @@
 #include "services/mobile_notification.h"
 #include "services/register_notifications.h"
 #include "services/schedule_notification.h"
-#include "tests/unit/startup/game_world.h"
+#include "tests/unit/foundation/startup/game_world.h"
 
 namespace game_test {
 namespace {
