@@ -29,19 +29,18 @@
 #include <string_view>
 #include <vector>
 
-#include "autoplay/career_autopilot.h"
+#include "autoplay/autopilot.h"
+#include "autoplay/modes.h"
 #include "autoplay/route_driver.h"
 #include "bench/counting_new.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
-#include "foundation/startup/network_check.h"
 #include "game/register_game.h"
 #include "host/components.h"
 #include "host/vehicle.h"
 #include "runtime/content/library.h"
 #include "runtime/controls.h"
 #include "runtime/engine.h"
-#include "tests/support/game_state.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ constexpr std::array<std::string_view, 3> kStartOperations = {"skipCutScene", "s
 // A new engine on a fresh store, as a new process would build it.
 std::unique_ptr<runtime::Engine> MakeEngine(std::string& error) {
   game::RegisterGameClasses();
-  test_support::ForgetGameState();
-  foundation::NetworkCheck::isInternet = false;
+  host::ForgetClassState(host::Classes());
   runtime::EngineOptions o;
   o.contentDir = BUSGAME_SOURCE_CONTENT;
   o.logSink = nullptr;
@@ -67,9 +65,7 @@ std::unique_ptr<runtime::Engine> MakeEngine(std::string& error) {
 }
 
 int CareerScene(runtime::Engine& engine) {
-  for (int i = 0; i < engine.content().sceneCount(); ++i)
-    if (engine.content().sceneName(i) == autoplay::CareerAutopilot::kCareerScene) return i;
-  return -1;
+  return autoplay::SceneOf(engine, autoplay::Career());
 }
 
 // A career level loaded and in play, the bus on its way along the route.
@@ -183,7 +179,7 @@ void CareerAll(benchmark::State& state) {
       return;
     }
     engine->Launch();
-    autoplay::CareerAutopilot pilot(*engine);
+    autoplay::Autopilot pilot(*engine, autoplay::Career());
     const auto results = pilot.Play(0, kLevels - 1);
     int completed = 0;
     for (const autoplay::LevelResult& r : results) completed += r.completed ? 1 : 0;

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "autoplay/career_autopilot.h"
+#include "autoplay/modes.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
 #include "game/register_game.h"
@@ -69,9 +69,7 @@ int FirstFrameChild() {
   engine->world().logEnabled = false;
   const std::int64_t built = NowNs();
   engine->Launch();
-  int scene = -1;
-  for (int i = 0; i < engine->content().sceneCount(); ++i)
-    if (engine->content().sceneName(i) == autoplay::CareerAutopilot::kCareerScene) scene = i;
+  const int scene = autoplay::SceneOf(*engine, autoplay::Career());
   if (scene < 0) {
     std::printf("error no career scene\n");
     return 1;

@@ -96,6 +96,8 @@ struct ClassInfo {
   // The class-wide single instance, where the class has one.
   std::function<Behaviour*()> instance;
   std::string instanceName;
+  // Forget the class-wide state (the single instance, events, once-per-run flags): a fresh run.
+  std::vector<std::function<void()>> forget;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -307,7 +309,10 @@ class Binder {
   void Instance(std::string_view name, Ref<T>* handle) {
     info_.instanceName = std::string(name);
     info_.instance = [handle]() -> Behaviour* { return handle->get(); };
+    info_.forget.push_back([handle] { *handle = nullptr; });
   }
+  // Other class-wide state a fresh run starts without.
+  void ClassState(void (*clear)()) { info_.forget.push_back(clear); }
 
  private:
   ClassInfo& info_;
@@ -344,5 +349,11 @@ class ClassRegistry {
 
 // The registry of the running game.
 ClassRegistry& Classes();
+
+// Forgets the class-wide state of every class in the table.
+inline void ForgetClassState(const ClassRegistry& classes) {
+  for (const auto& entry : classes.all())
+    for (const auto& clear : entry.second->forget) clear();
+}
 
 }  // namespace host

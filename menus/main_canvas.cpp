@@ -16,6 +16,7 @@ void MainCanvas::Bind(host::Binder<MainCanvas>& b) {
   b.Field("CoinLevelSelection", &MainCanvas::CoinLevelSelection);
   b.Op("showCoinsUpdate", &MainCanvas::showCoinsUpdate);
   b.Instance("Instance", &Instance);
+  b.ClassState(&ForgetPopupShown);
 }
 
 void MainCanvas::Start() {

@@ -70,19 +70,26 @@ std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error
     e->prefsPath_ = e->dataDir_ / "prefs.sqlite";
   }
   std::vector<std::string> reports;
-  auto store = SqlitePrefs::Open(e->prefsPath_,
-                                 [&reports](std::string_view line) { reports.emplace_back(line); });
-  e->sqlite_ = store.get();
-  e->prefs_ = std::move(store);
+  if (options.store) {
+    e->store_ = options.store;
+  } else {
+    auto store = SqlitePrefs::Open(
+        e->prefsPath_, [&reports](std::string_view line) { reports.emplace_back(line); });
+    e->sqlite_ = store.get();
+    e->prefs_ = std::move(store);
+    e->store_ = e->prefs_.get();
+  }
 
   ServiceConfig sc = std::move(options.services);
   // Which of the game's ad units is which slot on the network's side.
   if (!ReadAdUnits(e->content_->config(), sc.ads, error)) return nullptr;
   if (sc.analyticsLogPath.empty()) sc.analyticsLogPath = (e->dataDir_ / "analytics.log").string();
-  if (sc.saveDatabasePath.empty()) sc.saveDatabasePath = e->prefsPath_.string();
+  if (sc.saveDatabasePath.empty() && e->sqlite_) sc.saveDatabasePath = e->prefsPath_.string();
   e->services_ = std::make_unique<Services>(std::move(sc));
 
-  e->world_ = std::make_unique<World>(options.world, e->content_->MakeSceneSource(), *e->prefs_);
+  std::unique_ptr<SceneSource> scenes =
+      options.scenes ? std::move(options.scenes) : e->content_->MakeSceneSource();
+  e->world_ = std::make_unique<World>(options.world, std::move(scenes), *e->store_);
   World& w = *e->world_;
   w.logSink = options.logSink;
   Services::current = e->services_.get();
@@ -91,7 +98,7 @@ std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error
   w.onBeforeUpdates = [services] { services->RunMainThreadQueue(); };
   for (auto& line : reports) w.Log(line, true);
   // Trouble the store meets later (a commit that fails) goes to the host log as well.
-  e->sqlite_->SetReport([&w](std::string_view line) { w.Log(line, true); });
+  if (e->sqlite_) e->sqlite_->SetReport([&w](std::string_view line) { w.Log(line, true); });
   return e;
 }
 

@@ -24,6 +24,11 @@ struct EngineOptions {
   std::optional<std::filesystem::path> prefsPath;
   ServiceConfig services;
   WorldConfig world;
+  // Scenes in place of the content's scene list (tests that lay their scenes out in code).
+  std::unique_ptr<SceneSource> scenes;
+  // A store of the caller's, which outlives the engine, in place of the SQLite one; the
+  // notifications then stay in memory.
+  host::PrefsStore* store = nullptr;
   // Where the host log goes besides its record (nullptr: nowhere).
   std::function<void(std::string_view)> logSink;
 };
@@ -38,7 +43,7 @@ class Engine {
 
   World& world() { return *world_; }
   Services& services() { return *services_; }
-  host::PrefsStore& prefs() { return *prefs_; }
+  host::PrefsStore& prefs() { return *store_; }
   ContentLibrary& content() { return *content_; }
   // The folder of the save store (the analytics log sits beside it).
   const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -57,6 +62,7 @@ class Engine {
   std::filesystem::path prefsPath_;
   bool removeDataDir_ = false;
   std::unique_ptr<host::PrefsStore> prefs_;
+  host::PrefsStore* store_ = nullptr;
   SqlitePrefs* sqlite_ = nullptr;
   std::shared_ptr<ContentLibrary> content_;
   std::unique_ptr<Services> services_;

@@ -80,6 +80,7 @@ void AdmobManager::Bind(host::Binder<AdmobManager>& b) {
   b.Op("ShowRewardedAd", &AdmobManager::ShowRewardedAd);
   b.Op("DelayLoading", &AdmobManager::DelayLoading);
   b.Instance("Instance", &Instance);
+  b.ClassState(&ClearRewardedAdCompletedEvent);
 }
 
 // ---------------------------------------------------------------------------- lifecycle

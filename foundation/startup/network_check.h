@@ -16,6 +16,7 @@ class NetworkCheck : public host::BehaviourOf<NetworkCheck> {
     b.Field("ConnectionText", &NetworkCheck::ConnectionText);
     b.Op("PlayOffline", &NetworkCheck::PlayOffline);
     b.Op("Retry", &NetworkCheck::Retry);
+    b.ClassState([] { isInternet = false; });
   }
 
   host::Ref<host::Text> ConnectionText;

@@ -2,6 +2,7 @@
 // prints the scene it reached.
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "game/register_game.h"
 #include "runtime/engine.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   runtime::EngineOptions options;
   options.contentDir = argv[1];
   std::string error;
-  auto engine = runtime::Engine::Create(options, error);
+  auto engine = runtime::Engine::Create(std::move(options), error);
   if (!engine) {
     std::cerr << error << "\n";
     return 1;

@@ -1,13 +1,13 @@
 // A hand-laid career level scene for the world actors: the career manager laid by hand (its
 // set-up switched off), the bus with its trigger handler and announcement source, the sound
-// handler, the career rank, the level-end screen and the ad manager, on the simulated platform.
-// Each test adds the actor it exercises.
+// handler, the career rank, the level-end screen and the ad manager, on the simulated platform of
+// the shared game world. Each test adds the actor it exercises.
 #pragma once
 
 #include <gtest/gtest.h>
 #include "tests/support/career_level.h"
 #include "tests/support/function_scenes.h"
-#include "tests/support/game_state.h"
+#include "tests/support/game_world.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,6 @@
 #include "menus/go_to_main_menu.h"
 #include "menus/sound_handler.h"
 #include "runtime/physics/physics.h"
-#include "runtime/prefs/memory_prefs.h"
 #include "runtime/services/services.h"
 #include "runtime/world.h"
 #include "services/admob_manager.h"
@@ -38,38 +37,18 @@ namespace actors_test {
 
 using test_support::ClipLog;
 
-class ActorsTest : public ::testing::Test {
+class ActorsTest : public test_support::GameWorld {
  protected:
-  static constexpr double kStep = 1.0 / 60.0;
-
-  void SetUp() override { Forget(); }
-  void TearDown() override {
-    Forget();
-    world.reset();
-    if (runtime::Services::current == services.get()) runtime::Services::current = nullptr;
-    services.reset();
-  }
-
-  static void Forget() { test_support::ForgetGameState(); }
-
   // Lays the level scene: the common cast, then what the test adds. `level` is the career
   // level the manager plays and the one saved as "Level_Number".
   void Make(int level, std::function<void(runtime::World&)> extra = nullptr) {
     prefs.SetInt("Level_Number", level);
-    services = std::make_unique<runtime::Services>(runtime::ServiceConfig{});
-    runtime::Services::current = services.get();
-    world = std::make_unique<runtime::World>(
-        runtime::WorldConfig{}, test_support::CareerScene([this, level, extra](runtime::World& w) {
-          Lay(w, level);
-          if (extra) extra(w);
-        }),
-        prefs);
-    world->logSink = nullptr;
+    Open({{"New City1", [this, level, extra](runtime::World& w) {
+             Lay(w, level);
+             if (extra) extra(w);
+           }}});
     world->SetObserver(&clips);
-    runtime::Services* s = services.get();
-    world->onFrameStart = [s](double step) { s->Update(step); };
-    world->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
-    world->LoadNow(0);
+    Load(0);
     world->logEnabled = true;  // the career manager switches the log off when it wakes
     Frames(1);
   }
@@ -123,9 +102,6 @@ class ActorsTest : public ::testing::Test {
     handler->anim = stop->AddComponent<host::Animator>();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(kStep);
-  }
   // Runs until `seconds` of game time have passed since `from`.
   void RunTo(double from, double seconds) {
     while (world->gameTime() < from + seconds - 1e-6) world->Step(kStep);
@@ -137,16 +113,8 @@ class ActorsTest : public ::testing::Test {
       if (e.isApp() && e.name == name) ++n;
     return n;
   }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : world->logLines())
-      if (l.find(line) != std::string::npos) return true;
-    return false;
-  }
   int InterstitialsShown() { return services->ads().record(runtime::AdSlot::Interstitial).shown; }
 
-  runtime::MemoryPrefs prefs;
-  std::unique_ptr<runtime::Services> services;
-  std::unique_ptr<runtime::World> world;
   ClipLog clips;
 
   career::GamePlayManager* manager = nullptr;

@@ -30,10 +30,7 @@ class FreeGamePlayManager : public host::BehaviourOf<FreeGamePlayManager> {
 
 class WalkersTest : public ActorsTest {
  protected:
-  void TearDown() override {
-    FreeGamePlayManager::Instance = nullptr;
-    ActorsTest::TearDown();
-  }
+  WalkersTest() { standIns.Add<FreeGamePlayManager>(); }
 
   // A walker with its waypoints under one parent: each waypoint `step` further along x.
   template <class W>

@@ -1,11 +1,11 @@
-// A world of hand-built scenes on the simulated platform, with the ad manager and the secondary
-// interstitial on one kept object, and stand-ins for the menu and level classes whose objects the
-// ad manager switches.
+// The shared game world with no scene loaded, for the ad manager and the secondary interstitial
+// on one kept object, and stand-ins for the menu and level classes whose objects the ad manager
+// switches.
 #pragma once
 
 #include <gtest/gtest.h>
 #include "tests/support/function_scenes.h"
-#include "tests/support/game_state.h"
+#include "tests/support/game_world.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,6 @@
 #include "host/ref.h"
 #include "host/scene.h"
 #include "host/time.h"
-#include "runtime/prefs/memory_prefs.h"
 #include "runtime/services/services.h"
 #include "runtime/world.h"
 #include "services/admob_manager.h"
@@ -25,7 +24,7 @@
 
 namespace ads_test {
 
-inline constexpr double kStep = 1.0 / 60.0;
+inline constexpr double kStep = test_support::GameWorld::kStep;
 
 using test_support::FunctionScenes;
 
@@ -75,32 +74,22 @@ inline runtime::ServiceConfig Config() {
   return config;
 }
 
-class AdsWorld : public ::testing::Test {
+class AdsWorld : public test_support::GameWorld {
  protected:
-  void SetUp() override { ForgetClassWideState(); }
-  void TearDown() override {
-    world_.reset();
-    services_.reset();
-    ForgetClassWideState();
+  AdsWorld() {
+    standIns.Add<MenuStandIn>();
+    standIns.Add<LevelManagerStandIn>();
+    standIns.Add<ModeSelectionStandIn>();
   }
 
-  // A fresh platform and world; the log is kept but not printed.
+  // A fresh platform and world, no scene loaded: the tests build straight into it.
   void Make(runtime::ServiceConfig config = Config()) {
-    services_ = std::make_unique<runtime::Services>(std::move(config));
-    runtime::Services::current = services_.get();
-    world_ = std::make_unique<runtime::World>(
-        runtime::WorldConfig{},
-        std::make_unique<FunctionScenes>(std::vector<FunctionScenes::Entry>{{"Start", nullptr}}),
-        prefs_);
-    world_->logSink = nullptr;
-    runtime::Services* s = services_.get();
-    world_->onFrameStart = [s](double step) { s->Update(step); };
-    world_->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
+    Start({{"Start", nullptr}}, kNoScene, std::move(config));
   }
 
   // The object the start-up scene carries: the ad manager with the secondary interstitial.
   services::AdmobManager* SpawnAdManager() {
-    host::GameObject* o = world_->CreateObject("AdManager", nullptr);
+    host::GameObject* o = world->CreateObject("AdManager", nullptr);
     auto* m = o->AddComponent<services::AdmobManager>();
     m->interstitialID_All = "unit-interstitial";
     m->bannerID = "unit-banner";
@@ -116,57 +105,38 @@ class AdsWorld : public ::testing::Test {
 
   template <class T>
   T* Spawn(const std::string& name, bool active = true) {
-    host::GameObject* o = world_->CreateObject(name, nullptr);
+    host::GameObject* o = world->CreateObject(name, nullptr);
     if (!active) o->SetActive(false);
     return o->AddComponent<T>();
   }
-  host::GameObject* Object(const std::string& name) { return world_->CreateObject(name, nullptr); }
+  host::GameObject* Object(const std::string& name) { return world->CreateObject(name, nullptr); }
 
-  void Frames(int n, double step = kStep) {
-    for (int i = 0; i < n; ++i) world_->Step(step);
-  }
   void RunFor(double seconds) { Frames(static_cast<int>(seconds / kStep + 0.5)); }
   // Frames until the condition holds (at most `limit` seconds); whether it came.
   bool RunUntil(const std::function<bool()>& condition, double limit = 60) {
     for (int i = 0; i < static_cast<int>(limit / kStep); ++i) {
       if (condition()) return true;
-      world_->Step(kStep);
+      world->Step(kStep);
     }
     return condition();
   }
 
-  runtime::Services& platform() { return *services_; }
-  runtime::AdNetworkSim& network() { return services_->ads(); }
-  runtime::World& world() { return *world_; }
+  runtime::Services& platform() { return *services; }
+  runtime::AdNetworkSim& network() { return services->ads(); }
 
   // Every analytics event so far, as the scenario expectations spell them.
-  std::vector<std::string> Events() const {
-    std::vector<std::string> out;
-    for (const auto& e : services_->analyticsEvents()) out.push_back(e.Describe());
-    return out;
-  }
+  std::vector<std::string> Events() const { return EventLines(); }
   // The events sent since the last call.
   std::vector<std::string> NewEvents() {
-    const auto& all = services_->analyticsEvents();
+    const auto& all = services->analyticsEvents();
     std::vector<std::string> out;
     for (std::size_t i = seen_; i < all.size(); ++i) out.push_back(all[i].Describe());
     seen_ = all.size();
     return out;
   }
-  void ForgetEvents() { seen_ = services_->analyticsEvents().size(); }
+  void ForgetEvents() { seen_ = services->analyticsEvents().size(); }
 
  private:
-  // Class-wide handles outlive a world; a new world must not see the last one's objects.
-  static void ForgetClassWideState() {
-    test_support::ForgetGameState();
-    MenuStandIn::instance = nullptr;
-    LevelManagerStandIn::Instance = nullptr;
-    ModeSelectionStandIn::ins = nullptr;
-  }
-
-  runtime::MemoryPrefs prefs_;
-  std::unique_ptr<runtime::Services> services_;
-  std::unique_ptr<runtime::World> world_;
   std::size_t seen_ = 0;
 };
 

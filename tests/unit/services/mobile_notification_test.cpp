@@ -8,22 +8,22 @@
 #include "services/mobile_notification.h"
 #include "services/register_notifications.h"
 #include "services/schedule_notification.h"
-#include "tests/unit/startup/game_world.h"
+#include "tests/support/game_world.h"
 
-namespace game_test {
+namespace notification_test {
 namespace {
 
 using host::NotificationStatus;
 
 const host::DateTime kStart{2026, 1, 5, 10, 0, 0};
 
-class Notifications : public GameWorldTest {
+class Notifications : public test_support::GameWorld {
  protected:
   void MakeDevice(const std::string& language) {
     runtime::ServiceConfig config;
     config.systemLanguage = language;
     config.clockStart = kStart;
-    Make({{"MainMenu", nullptr}}, config);
+    Start({{"MainMenu", nullptr}}, 0, config);
   }
   // An object with the reminder behaviour; it starts in the next frame.
   void StartReminder() {
@@ -165,4 +165,4 @@ TEST(NotificationRegistration, TheReminderIsBoundByItsClassName) {
 }
 
 }  // namespace
-}  // namespace game_test
+}  // namespace notification_test

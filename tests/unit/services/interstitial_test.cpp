@@ -29,12 +29,12 @@ class Interstitials : public AdsWorld {
   std::vector<FrameEvents> Watch(const std::string& marker, double until,
                                  const std::function<void()>& eachFrame = nullptr) {
     std::vector<FrameEvents> hits;
-    while (world().gameTime() < until - 1e-9) {
+    while (world->gameTime() < until - 1e-9) {
       if (eachFrame) eachFrame();
       Frames(1);
       auto events = NewEvents();
       if (std::find(events.begin(), events.end(), marker) != events.end())
-        hits.push_back({world().gameTime(), events});
+        hits.push_back({world->gameTime(), events});
     }
     return hits;
   }
@@ -54,15 +54,15 @@ TEST_F(Interstitials, WithoutFillTheMainRetriesAt5_20_35AndTheSecondaryAt4_16_28
   SpawnAdManager();
   std::vector<FrameEvents> main;
   std::vector<FrameEvents> secondary;
-  while (world().gameTime() < 36) {
+  while (world->gameTime() < 36) {
     Frames(1);
     auto events = NewEvents();
     auto has = [&](const std::string& e) {
       return std::find(events.begin(), events.end(), e) != events.end();
     };
-    if (has(kMainRequest)) main.push_back({world().gameTime(), events});
+    if (has(kMainRequest)) main.push_back({world->gameTime(), events});
     if (has(Interstitial("Interstitial_Request_2")))
-      secondary.push_back({world().gameTime(), events});
+      secondary.push_back({world->gameTime(), events});
   }
   EXPECT_THAT(Times(main), ElementsAre(Near(5), Near(20), Near(35)));
   for (const auto& f : main)
@@ -89,14 +89,14 @@ TEST_F(Interstitials, TheClocksCountOnlyUnpausedTime) {
   host::Time::SetTimeScale(0);
   RunFor(10);
   host::Time::SetTimeScale(1);
-  double resumedAt = world().realTime();
+  double resumedAt = world->realTime();
   auto hits = Watch(kMainRequest, 3.5);  // game time stood still while paused
   EXPECT_THAT(hits, IsEmpty());
   double realAtRequest = 0;
   while (realAtRequest == 0) {
     Frames(1);
     auto e = NewEvents();
-    if (std::find(e.begin(), e.end(), kMainRequest) != e.end()) realAtRequest = world().realTime();
+    if (std::find(e.begin(), e.end(), kMainRequest) != e.end()) realAtRequest = world->realTime();
   }
   EXPECT_NEAR(realAtRequest - resumedAt, 2.0, 2 * kStep);
 }
@@ -148,7 +148,7 @@ TEST_F(Interstitials, ALoadStopsTheClockAndAShowRestartsItFiveSecondsAhead) {
                                        "app Request_To_Show_Interstitial_Ad complete=1"));
   EXPECT_EQ(network().fullScreenOnScreen(), AdSlot::Interstitial);
   EXPECT_FALSE(m->IsLoaded);
-  double shownAt = world().gameTime();
+  double shownAt = world->gameTime();
   auto next = Watch(kMainRequest, shownAt + 5.5);
   EXPECT_THAT(Times(next), ElementsAre(Near(shownAt + 5)));
 }
@@ -224,9 +224,9 @@ TEST_F(Interstitials, ClosingTheMainReleasesTheLoadingScreensAfterAFifthOfASecon
   m->ShowInterstitial();
   network().Close();
   Frames(1);  // the closing reaches the manager on the main thread
-  double closedAt = world().gameTime();
+  double closedAt = world->gameTime();
   ASSERT_TRUE(RunUntil([&] { return !menuScreen->activeSelf(); }, 1));
-  EXPECT_NEAR(world().gameTime() - closedAt, 0.2, 1.5 * kStep);
+  EXPECT_NEAR(world->gameTime() - closedAt, 0.2, 1.5 * kStep);
   EXPECT_FALSE(levelScreen->activeSelf());
 }
 

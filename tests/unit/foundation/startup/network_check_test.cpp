@@ -4,7 +4,7 @@
 
 #include "foundation/prefs_keys.h"
 #include "foundation/startup/network_check.h"
-#include "game_world.h"
+#include "startup_world.h"
 
 namespace game_test {
 namespace {

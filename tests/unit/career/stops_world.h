@@ -1,13 +1,14 @@
 // A hand-laid career level: the career manager (its set-up switched off, its level chosen by the
 // test), a bus with the trigger handler, its announcement source and its four stop-scene
 // cameras, the sound handler with named clips, the fuel gauge, the stopwatch and the clock.
-// Tagged volumes are met through the physics' forced enter, as the scenario runner does.
+// Tagged volumes are met through the physics' forced enter, as the scenario runner does. The
+// world is the shared game world's.
 #pragma once
 
 #include <gtest/gtest.h>
 #include "tests/support/career_level.h"
 #include "tests/support/function_scenes.h"
-#include "tests/support/game_state.h"
+#include "tests/support/game_world.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,6 @@
 #include "menus/go_to_main_menu.h"
 #include "menus/sound_handler.h"
 #include "runtime/physics/physics.h"
-#include "runtime/prefs/memory_prefs.h"
 #include "runtime/services/services.h"
 #include "runtime/world.h"
 #include "services/admob_manager.h"
@@ -37,31 +37,13 @@ namespace career_stops_test {
 
 using test_support::ClipLog;
 
-class StopsTest : public ::testing::Test {
+class StopsTest : public test_support::GameWorld {
  protected:
-  void SetUp() override { Forget(); }
-  void TearDown() override {
-    Forget();
-    world.reset();
-    if (runtime::Services::current == services.get()) runtime::Services::current = nullptr;
-    services.reset();
-  }
-
-  static void Forget() { test_support::ForgetGameState(); }
-
   // Lays the level; `level` is the career level the manager plays.
   void Make(int level) {
-    services = std::make_unique<runtime::Services>(runtime::ServiceConfig{});
-    runtime::Services::current = services.get();
-    world = std::make_unique<runtime::World>(
-        runtime::WorldConfig{},
-        test_support::CareerScene([this, level](runtime::World& w) { Lay(w, level); }), prefs);
-    world->logSink = nullptr;
+    Open({{"New City1", [this, level](runtime::World& w) { Lay(w, level); }}});
     world->SetObserver(&clips);
-    runtime::Services* s = services.get();
-    world->onFrameStart = [s](double step) { s->Update(step); };
-    world->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
-    world->LoadNow(0);
+    Load(0);
     Frames(1);
   }
 
@@ -158,21 +140,15 @@ class StopsTest : public ::testing::Test {
     return v;
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(1.0 / 60.0);
-  }
   // Runs until `seconds` of game time have passed since `from`.
   void RunTo(double from, double seconds) {
-    while (world->gameTime() < from + seconds - 1e-6) world->Step(1.0 / 60.0);
+    while (world->gameTime() < from + seconds - 1e-6) world->Step(kStep);
   }
 
   static bool Shown(const host::Ref<host::GameObject>& o) { return o->activeSelf(); }
   static bool Shown(const host::Ref<host::Text>& t) { return t->gameObject().activeSelf(); }
   bool BusChildShown(int i) const { return bus->child(i)->activeSelf(); }
 
-  runtime::MemoryPrefs prefs;
-  std::unique_ptr<runtime::Services> services;
-  std::unique_ptr<runtime::World> world;
   ClipLog clips;
 
   career::GamePlayManager* manager = nullptr;

@@ -1,11 +1,11 @@
-// Hand-built career scenes on the simulated platform for the pause and level-end controls: the
+// Hand-built career scenes on the shared game world for the pause and level-end controls: the
 // first scene, the main menu and the career level scene, with the level's interface objects,
 // the bus, the two clocks and, where a test asks for it, the ad manager.
 #pragma once
 
 #include <gtest/gtest.h>
 #include "tests/support/function_scenes.h"
-#include "tests/support/game_state.h"
+#include "tests/support/game_world.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +26,6 @@
 #include "menus/main_canvas.h"
 #include "menus/partyy.h"
 #include "menus/sound_handler.h"
-#include "runtime/prefs/memory_prefs.h"
 #include "runtime/services/services.h"
 #include "runtime/world.h"
 #include "services/admob_manager.h"
@@ -35,7 +34,7 @@
 
 namespace nav_test {
 
-inline constexpr double kStep = 1.0 / 60.0;
+inline constexpr double kStep = test_support::GameWorld::kStep;
 inline constexpr int kFirstScene = 0;
 inline constexpr int kMainMenu = 1;
 inline constexpr int kCareerScene = 2;
@@ -67,37 +66,14 @@ struct CareerLevel {
   host::Text* totalReward = nullptr;
 };
 
-class NavWorld : public ::testing::Test {
+class NavWorld : public test_support::GameWorld {
  protected:
-  void SetUp() override { ForgetClassWideState(); }
-  void TearDown() override {
-    world.reset();
-    if (runtime::Services::current == services.get()) runtime::Services::current = nullptr;
-    services.reset();
-    ForgetClassWideState();
-  }
-
-  // The single instances outlive a world; a fresh run starts without them.
-  static void ForgetClassWideState() { test_support::ForgetGameState(); }
-
-  // A world on fresh services that opens on `first`; each scene runs its build function.
+  // A fresh run that opens on `first`; each scene runs its build function.
   void Make(int first = kCareerScene, runtime::ServiceConfig config = {}) {
-    world.reset();
-    ForgetClassWideState();
-    services = std::make_unique<runtime::Services>(std::move(config));
-    runtime::Services::current = services.get();
-    auto scenes = std::make_unique<FunctionScenes>(std::vector<FunctionScenes::Entry>{
-        {"Start", [this](runtime::World& w) { Run(buildStart, w); }},
-        {"MainMenu", [this](runtime::World& w) { Run(buildMenu, w); }},
-        {"New City1", [this](runtime::World& w) { Run(buildLevel, w); }},
-    });
-    scenes_ = scenes.get();
-    world = std::make_unique<runtime::World>(runtime::WorldConfig{}, std::move(scenes), prefs);
-    world->logSink = nullptr;
-    runtime::Services* s = services.get();
-    world->onFrameStart = [s](double step) { s->Update(step); };
-    world->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
-    world->LoadNow(first);
+    Start({{"Start", [this](runtime::World& w) { Run(buildStart, w); }},
+           {"MainMenu", [this](runtime::World& w) { Run(buildMenu, w); }},
+           {"New City1", [this](runtime::World& w) { Run(buildLevel, w); }}},
+          first, std::move(config));
   }
 
   // A career level scene, as the level's content would give it. The managers' object stays
@@ -188,32 +164,13 @@ class NavWorld : public ::testing::Test {
     Frames(2);
   }
 
-  void Frames(int n, double step = kStep) {
-    for (int i = 0; i < n; ++i) world->Step(step);
-  }
-  // Whole frames until the game time has moved on by `seconds`.
-  void Seconds(double seconds, double step = kStep) {
-    Frames(static_cast<int>(seconds / step + 0.5), step);
-  }
-
-  // The scenes that came up, in order.
-  const std::vector<std::string>& LoadedScenes() const { return scenes_->loaded; }
   bool Visible(runtime::AdSlot slot) {
     for (const auto& b : services->ads().banners())
       if (b.slot == slot && b.visible) return true;
     return false;
   }
   int Shown(runtime::AdSlot slot) { return services->ads().record(slot).shown; }
-  std::vector<std::string> AppEventNames() const {
-    std::vector<std::string> names;
-    for (const auto& e : services->analyticsEvents())
-      if (e.isApp()) names.push_back(e.name);
-    return names;
-  }
 
-  runtime::MemoryPrefs prefs;
-  std::unique_ptr<runtime::Services> services;
-  std::unique_ptr<runtime::World> world;
   std::function<void(runtime::World&)> buildStart;
   std::function<void(runtime::World&)> buildMenu;
   std::function<void(runtime::World&)> buildLevel;
@@ -228,8 +185,6 @@ class NavWorld : public ::testing::Test {
     o->SetActive(false);
     return o;
   }
-
-  FunctionScenes* scenes_ = nullptr;
 };
 
 }  // namespace nav_test

@@ -194,7 +194,7 @@ TEST_F(AnalyticsWrapper, MissingDependenciesLeaveItSilentWithALogLine) {
   EXPECT_EQ(f->_dependencyStatus, host::DependencyStatus::UnavailableMissing);
   f->ReportEvent("Nothing");
   EXPECT_THAT(Events(), IsEmpty());
-  EXPECT_THAT(world().logLines(), Contains(HasSubstr("UnavailableMissing")));
+  EXPECT_THAT(world->logLines(), Contains(HasSubstr("UnavailableMissing")));
 }
 
 TEST_F(AnalyticsWrapper, TheFirstCopyIsKeptAndALaterOneStaysIdle) {
@@ -202,7 +202,7 @@ TEST_F(AnalyticsWrapper, TheFirstCopyIsKeptAndALaterOneStaysIdle) {
   auto* first = Spawn<services::FirebaseManager>("Firebase");
   auto* later = Spawn<services::FirebaseManager>("Firebase (2)");
   EXPECT_EQ(services::FirebaseManager::Instance.get(), first);
-  EXPECT_THAT(world().keptRoots(), ElementsAre(&first->gameObject()));
+  EXPECT_THAT(world->keptRoots(), ElementsAre(&first->gameObject()));
   (void)later;
 }
 

@@ -8,7 +8,8 @@
 #include "foundation/prefs_keys.h"
 #include "foundation/startup/initializer_handler.h"
 #include "foundation/startup/loading.h"
-#include "game_world.h"
+#include "services/admob_manager.h"
+#include "startup_world.h"
 
 namespace game_test {
 namespace {

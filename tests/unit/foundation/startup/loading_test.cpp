@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "foundation/startup/loading.h"
-#include "game_world.h"
+#include "services/admob_manager.h"
+#include "startup_world.h"
 
 namespace game_test {
 namespace {

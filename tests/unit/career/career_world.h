@@ -1,11 +1,11 @@
-// A hand-built career level scene on the simulated platform: the career manager with its panels
+// A hand-built career level scene on the shared game world: the career manager with its panels
 // and texts, a bus template with its four stop-scene cameras, one level template per level (each
 // with an intro "CutScene" unless a test says otherwise), start points, the fuel gauge, the toll
 // barrier and the weather, and optionally a career rank.
 #pragma once
 
 #include <gtest/gtest.h>
-#include "tests/support/game_state.h"
+#include "tests/support/game_world.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +25,6 @@
 #include "host/scene.h"
 #include "host/time.h"
 #include "host/vehicle.h"
-#include "runtime/prefs/memory_prefs.h"
 #include "runtime/services/services.h"
 #include "runtime/world.h"
 #include "services/admob_manager.h"
@@ -49,28 +48,10 @@ class FunctionPrefab : public runtime::RuntimePrefab {
   std::function<host::GameObject*(runtime::World&)> build_;
 };
 
-class Scenes : public runtime::SceneSource {
- public:
-  explicit Scenes(std::vector<std::pair<std::string, std::function<void(runtime::World&)>>> s)
-      : scenes_(std::move(s)) {}
-  int Count() const override { return static_cast<int>(scenes_.size()); }
-  std::string NameAt(int position) const override {
-    return scenes_[static_cast<std::size_t>(position)].first;
-  }
-  void Build(runtime::World& world, int position) override {
-    scenes_[static_cast<std::size_t>(position)].second(world);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::function<void(runtime::World&)>>> scenes_;
-};
-
-class CareerWorld : public ::testing::Test {
+class CareerWorld : public test_support::GameWorld {
  protected:
-  static constexpr double kStep = 1.0 / 60.0;
-
   void SetUp() override {
-    Forget();
+    GameWorld::SetUp();
     for (int level = 0; level < 20; ++level) {
       levels_.push_back(std::make_unique<FunctionPrefab>(
           "Level" + std::to_string(level), [this, level](runtime::World& w) {
@@ -88,42 +69,14 @@ class CareerWorld : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    Forget();
-    world.reset();
-    if (runtime::Services::current == services.get()) runtime::Services::current = nullptr;
-    services.reset();
-  }
-
-  // Class-wide instances outlive a world; every run starts without them.
-  static void Forget() { test_support::ForgetGameState(); }
-
   // Plays career level `level` from the scene's load; `withRank` adds a rank tracker.
   void Play(int level, bool withRank = false) {
     prefs.SetInt(keys::Level_Number, level);
-    services = std::make_unique<runtime::Services>(runtime::ServiceConfig{});
-    runtime::Services::current = services.get();
-    auto scene = [this, withRank](runtime::World& w) { BuildLevelScene(w, withRank); };
-    auto later = [this](runtime::World& w) { BuildRankOnly(w); };
-    world = std::make_unique<runtime::World>(
-        runtime::WorldConfig{},
-        std::make_unique<Scenes>(
-            std::vector<std::pair<std::string, std::function<void(runtime::World&)>>>{
-                {"New City1", scene}, {"MainMenu", later}}),
-        prefs);
-    world->logSink = nullptr;
-    runtime::Services* s = services.get();
-    world->onFrameStart = [s](double step) { s->Update(step); };
-    world->onBeforeUpdates = [s] { s->RunMainThreadQueue(); };
-    world->LoadNow(0);
+    Start({{"New City1", [this, withRank](runtime::World& w) { BuildLevelScene(w, withRank); }},
+           {"MainMenu", [this](runtime::World& w) { BuildRankOnly(w); }}});
     Frames(1);  // the start calls
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(kStep);
-  }
-  // Whole frames until the game time has moved on by `seconds`.
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds / kStep + 0.5)); }
   // Frames until the game time since the scene loaded reaches `t`.
   void Until(double t) {
     while (world->gameTime() + 1e-9 < t) world->Step(kStep);
@@ -149,9 +102,6 @@ class CareerWorld : public ::testing::Test {
     return out;
   }
 
-  runtime::MemoryPrefs prefs;
-  std::unique_ptr<runtime::Services> services;
-  std::unique_ptr<runtime::World> world;
   std::array<bool, 20> noCutScene{};
   host::Material simpleSky{"Simple"};
   host::Material rainSky{"Rain"};

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/startup/splash.h"
-#include "game_world.h"
+#include "startup_world.h"
 
 namespace game_test {
 namespace {

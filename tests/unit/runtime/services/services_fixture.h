@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,10 @@ class ServicesTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("services_" + name);
+    // The process id too: another run of the same test (another build on this machine) must
+    // not share the folder.
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("services_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

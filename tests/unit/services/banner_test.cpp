@@ -150,9 +150,9 @@ TEST_F(PromoPanel, ShowingItUnpausesAndSwapsInTheRectangleUntilItIsHidden) {
 TEST_F(PromoPanel, WithDisableItClosesAfterTwoSecondsAndTheBannerReturns) {
   panel->Disable = true;
   object().SetActive(true);
-  double shownAt = world().gameTime();
+  double shownAt = world->gameTime();
   ASSERT_TRUE(RunUntil([&] { return !object().activeSelf(); }, 3));
-  EXPECT_NEAR(world().gameTime() - shownAt, 2.0, 1.5 * kStep);
+  EXPECT_NEAR(world->gameTime() - shownAt, 2.0, 1.5 * kStep);
   EXPECT_TRUE(Visible(AdSlot::Banner));
   EXPECT_FALSE(Visible(AdSlot::Rect));
 }
@@ -164,11 +164,11 @@ TEST_F(PromoPanel, HidingEarlyEndsTheCountdownAndShowingAgainStartsAFreshOne) {
   object().SetActive(false);
   RunFor(0.25);
   object().SetActive(true);
-  double reshownAt = world().gameTime();
+  double reshownAt = world->gameTime();
   RunFor(1.0);  // past the first showing's two seconds
   EXPECT_TRUE(object().activeSelf());
   ASSERT_TRUE(RunUntil([&] { return !object().activeSelf(); }, 2));
-  EXPECT_NEAR(world().gameTime() - reshownAt, 2.0, 1.5 * kStep);
+  EXPECT_NEAR(world->gameTime() - reshownAt, 2.0, 1.5 * kStep);
 }
 
 TEST_F(PromoPanel, TheButtonsOpenTheConfiguredStorePages) {
