@@ -366,7 +366,10 @@ class ContentReader {
   }
 
   void ResolveRefs() {
-    for (auto& [ref, slot] : pending_) {
+    for (auto& pending : pending_) {
+      // (A named reference, not a structured binding: lambdas capture it on every compiler.)
+      const PendingRef& ref = pending.first;
+      const std::shared_ptr<int>& slot = pending.second;
       int found = FindPath(ref.path);
       auto fail = [&](std::string message) {
         if (!ref.file.empty()) throw FileFailure{ref.file, {ref.place, std::move(message)}};
