@@ -11,24 +11,37 @@ namespace cli {
 
 namespace {
 
-// One block per class: its fields with their kinds, then its operations with their argument.
+void PrintField(std::ostream& out, const host::FieldInfo& f) {
+  out << "  field " << f.name << ": " << host::ValueKindName(f.kind);
+  if (!f.refType.empty()) out << " " << f.refType;
+  if (f.list) out << " list";
+  if (!f.words.empty()) {
+    out << " (";
+    for (std::size_t i = 0; i < f.words.size(); ++i) out << (i ? ", " : "") << f.words[i];
+    out << ")";
+  }
+  if (f.nonNegative) out << ", not negative";
+  out << "\n";
+}
+
+// One block per class: its fields with their kinds, then its operations with their argument;
+// then one block per built-in component, with its keys as content writes them.
 void PrintClasses(std::ostream& out) {
   for (const auto& [name, info] : host::Classes().all()) {
     out << name;
     if (!info->instanceName.empty()) out << " (instance " << info->instanceName << ")";
     out << "\n";
-    for (const host::FieldInfo& f : info->fields) {
-      out << "  field " << f.name << ": " << host::ValueKindName(f.kind);
-      if (!f.refType.empty()) out << " " << f.refType;
-      if (f.list) out << " list";
-      out << "\n";
-    }
+    for (const host::FieldInfo& f : info->fields) PrintField(out, f);
     for (const host::OpInfo& op : info->ops) {
       out << "  op " << op.name;
       if (op.arg == host::ArgKind::Int) out << "(int)";
       if (op.arg == host::ArgKind::String) out << "(text)";
       out << "\n";
     }
+  }
+  for (const auto& [name, info] : host::Components().all()) {
+    out << name << " (built-in component)\n";
+    for (const host::FieldInfo& f : info->fields) PrintField(out, f);
   }
 }
 
@@ -39,7 +52,8 @@ void AddValidateCommand(CLI::App& root, int& exitCode) {
   auto classes = std::make_shared<bool>(false);
   CLI::App* cmd = root.add_subcommand("validate", "Check the game's content files");
   cmd->add_flag("--classes", *classes,
-                "Also list every behaviour class content can use, with its fields and operations");
+                "Also list every behaviour class and built-in component content can use, with "
+                "their fields (and the behaviours' operations)");
   cmd->add_option("content", *content, "The content folder (default: the game's own)");
   cmd->add_option("--content", *content, "The content folder (default: the game's own)");
   cmd->callback([content, classes, &exitCode] {

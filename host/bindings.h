@@ -1,6 +1,9 @@
 // Every behaviour declares, once, its scene-settable fields and its bindable operations. The
 // scene loader fills fields from content; buttons and animation events call operations by name;
 // delayed calls use the same names; the scenario runner's set, expect field and call use them too.
+// The host's built-in components declare their content keys through the same Binder (see
+// BindComponent in host/components.h): content, scripts and `busgame validate --classes` read
+// both tables alike.
 //
 //   class Fuel : public host::BehaviourOf<Fuel> {
 //    public:
@@ -14,13 +17,16 @@
 //   };
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/assets.h"
@@ -44,6 +50,12 @@ enum class ValueKind : std::uint8_t {
   Clip,
   Material,
   Prefab,
+  // Kinds only the built-in components have:
+  Rect,         // a widget's place on its canvas
+  Word,         // one of the field's words (an enumeration)
+  Bindings,     // operations bound to a control (data: std::vector<OperationBinding>)
+  States,       // animation clips or states (data: std::vector<AnimationState>)
+  Transitions,  // an animator's transitions (data: std::vector<AnimatorTransition>)
 };
 
 std::string_view ValueKindName(ValueKind k);
@@ -53,13 +65,15 @@ struct Value {
   ValueKind kind = ValueKind::None;
   double number = 0;  // Int and Float
   bool flag = false;
-  std::string text;  // String, and the names of sprites and clips
+  std::string text;  // String, Word, and the names of sprites and clips
   Vec3 vec;
   Color color;
   GameObject* object = nullptr;
   Material* material = nullptr;
   const Prefab* prefab = nullptr;
   double clipLength = 0;
+  Rect rect;
+  std::any data;  // Bindings, States and Transitions: the structure itself
   bool isList = false;
   std::vector<Value> items;
 };
@@ -68,10 +82,12 @@ struct FieldInfo {
   std::string name;
   ValueKind kind = ValueKind::None;
   bool list = false;
-  std::string refType;  // for Object fields: "GameObject" or the component's class name
-  std::function<Value(const Behaviour&)> get;
+  std::string refType;             // for Object fields: "GameObject" or the component's class name
+  std::vector<std::string> words;  // for Word fields: every word the field takes, in order
+  bool nonNegative = false;        // for numbers: a value below 0 is refused
+  std::function<Value(const Component&)> get;
   // Returns an empty string on success, else why the value does not fit.
-  std::function<std::string(Behaviour&, const Value&)> set;
+  std::function<std::string(Component&, const Value&)> set;
 };
 
 enum class ArgKind : std::uint8_t { None, Int, String };
@@ -90,7 +106,13 @@ struct OpInfo {
 
 struct ClassInfo {
   std::string name;
-  std::function<std::unique_ptr<Behaviour>()> make;
+  std::function<std::unique_ptr<Behaviour>()> make;  // behaviours
+  // Built-in components: a fresh one and a copy of a configured one (content builds copies of a
+  // prototype), and a check of the fields together once content has set them (empty: fine).
+  bool builtin = false;
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const Component&)> copy;
+  std::function<std::string(const Component&)> check;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   // The class-wide single instance, where the class has one.
@@ -141,6 +163,8 @@ constexpr ValueKind KindOf() {
     return ValueKind::Vec3;
   else if constexpr (std::is_same_v<F, Color>)
     return ValueKind::Color;
+  else if constexpr (std::is_same_v<F, Rect>)
+    return ValueKind::Rect;
   else if constexpr (std::is_same_v<F, Sprite>)
     return ValueKind::Sprite;
   else if constexpr (std::is_same_v<F, AudioClip>)
@@ -169,6 +193,8 @@ Value ToValue(const F& f) {
     v.vec = f;
   else if constexpr (std::is_same_v<F, Color>)
     v.color = f;
+  else if constexpr (std::is_same_v<F, Rect>)
+    v.rect = f;
   else if constexpr (std::is_same_v<F, Sprite>)
     v.text = f.name;
   else if constexpr (std::is_same_v<F, AudioClip>) {
@@ -217,6 +243,8 @@ std::string FromValue(F& f, const Value& v) {
     f = v.vec;
   else if constexpr (std::is_same_v<F, Color>)
     f = v.color;
+  else if constexpr (std::is_same_v<F, Rect>)
+    f = v.rect;
   else if constexpr (std::is_same_v<F, Sprite>)
     f.name = v.text;
   else if constexpr (std::is_same_v<F, AudioClip>) {
@@ -243,13 +271,35 @@ std::string FromValue(F& f, const Value& v) {
 
 }  // namespace binding
 
+// What Binder's declarations return: further conditions on the field just declared.
+class FieldDecl {
+ public:
+  FieldDecl(ClassInfo& info, std::size_t index) : info_(info), index_(index) {}
+  // Refuses numbers below 0 (content and scripts alike).
+  FieldDecl& NonNegative() {
+    FieldInfo& f = info_.fields[index_];
+    f.nonNegative = true;
+    f.set = [inner = std::move(f.set)](Component& c, const Value& v) -> std::string {
+      if (!v.isList && (v.kind == ValueKind::Int || v.kind == ValueKind::Float) && v.number < 0)
+        return "must not be negative";
+      return inner(c, v);
+    };
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+  std::size_t index_;
+};
+
 template <class C>
 class Binder {
  public:
   explicit Binder(ClassInfo& info) : info_(info) {}
 
-  template <class F>
-  void Field(std::string_view name, F C::*member) {
+  // A member of the class (or of a base it inherits from).
+  template <class F, class B>
+  requires std::is_base_of_v<B, C> FieldDecl Field(std::string_view name, F B::*member) {
     FieldInfo fi;
     fi.name = std::string(name);
     if constexpr (binding::IsVector<F>::value) {
@@ -258,14 +308,14 @@ class Binder {
       fi.list = true;
       if constexpr (binding::IsRef<E>::value)
         fi.refType = binding::RefTypeName<typename binding::IsRef<E>::Target>();
-      fi.get = [member](const Behaviour& b) {
+      fi.get = [member](const Component& b) {
         Value v;
         v.kind = binding::KindOf<E>();
         v.isList = true;
         for (const E& e : static_cast<const C&>(b).*member) v.items.push_back(binding::ToValue(e));
         return v;
       };
-      fi.set = [member](Behaviour& b, const Value& v) -> std::string {
+      fi.set = [member](Component& b, const Value& v) -> std::string {
         auto& list = static_cast<C&>(b).*member;
         if (!v.isList) return "expected a list";
         F fresh(v.items.size());
@@ -280,14 +330,107 @@ class Binder {
       fi.kind = binding::KindOf<F>();
       if constexpr (binding::IsRef<F>::value)
         fi.refType = binding::RefTypeName<typename binding::IsRef<F>::Target>();
-      fi.get = [member](const Behaviour& b) {
+      fi.get = [member](const Component& b) {
         return binding::ToValue(static_cast<const C&>(b).*member);
       };
-      fi.set = [member](Behaviour& b, const Value& v) {
+      fi.set = [member](Component& b, const Value& v) {
         return binding::FromValue(static_cast<C&>(b).*member, v);
       };
     }
-    info_.fields.push_back(std::move(fi));
+    return Add(std::move(fi));
+  }
+
+  // A value read and written through the class's own functions: get(const C&) returns a T,
+  // set(C&, T) returns nothing or why the value is refused.
+  template <class T, class Get, class Set>
+  FieldDecl Property(std::string_view name, Get get, Set set) {
+    FieldInfo fi;
+    fi.name = std::string(name);
+    fi.kind = binding::KindOf<T>();
+    fi.get = [get](const Component& c) {
+      return binding::ToValue<T>(get(static_cast<const C&>(c)));
+    };
+    fi.set = [set](Component& c, const Value& v) -> std::string {
+      T t{};
+      std::string err = binding::FromValue(t, v);
+      if (!err.empty()) return err;
+      if constexpr (std::is_void_v<decltype(set(static_cast<C&>(c), std::move(t)))>) {
+        set(static_cast<C&>(c), std::move(t));
+        return {};
+      } else {
+        return set(static_cast<C&>(c), std::move(t));
+      }
+    };
+    return Add(std::move(fi));
+  }
+
+  // An enumeration, written as one of its words; the words are given here and nowhere else.
+  template <class E, class B>
+  requires std::is_base_of_v<B, C> && std::is_enum_v<E> FieldDecl
+  Enum(std::string_view name, E B::*member,
+       std::initializer_list<std::pair<std::string_view, E>> words) {
+    FieldInfo fi;
+    fi.name = std::string(name);
+    fi.kind = ValueKind::Word;
+    std::vector<std::pair<std::string, E>> table;
+    for (const auto& [word, value] : words) {
+      table.emplace_back(std::string(word), value);
+      fi.words.emplace_back(word);
+    }
+    fi.get = [member, table](const Component& c) {
+      Value v;
+      v.kind = ValueKind::Word;
+      for (const auto& [word, value] : table)
+        if (value == static_cast<const C&>(c).*member) v.text = word;
+      return v;
+    };
+    fi.set = [member, table](Component& c, const Value& v) -> std::string {
+      if (v.isList || v.kind != ValueKind::Word)
+        return "expected a word, got " + std::string(ValueKindName(v.kind));
+      std::string names;
+      for (const auto& [word, value] : table) {
+        if (word == v.text) {
+          static_cast<C&>(c).*member = value;
+          return {};
+        }
+        names += (names.empty() ? "" : ", ") + word;
+      }
+      return "\"" + v.text + "\" is not one of " + names;
+    };
+    return Add(std::move(fi));
+  }
+
+  // A structure content describes in a form of its own (kind Bindings, States or Transitions):
+  // the value's data holds the member's type itself.
+  template <class F, class B>
+  requires std::is_base_of_v<B, C> FieldDecl Structure(std::string_view name, ValueKind kind,
+                                                       F B::*member) {
+    FieldInfo fi;
+    fi.name = std::string(name);
+    fi.kind = kind;
+    fi.get = [member, kind](const Component& c) {
+      Value v;
+      v.kind = kind;
+      v.data = static_cast<const C&>(c).*member;
+      return v;
+    };
+    fi.set = [member, kind](Component& c, const Value& v) -> std::string {
+      const F* f = std::any_cast<F>(&v.data);
+      if (v.kind != kind || !f)
+        return "expected " + std::string(ValueKindName(kind)) + ", got " +
+               std::string(ValueKindName(v.kind));
+      static_cast<C&>(c).*member = *f;
+      return {};
+    };
+    return Add(std::move(fi));
+  }
+
+  // A check of the fields together, once content has set them: why they do not fit, or nothing.
+  template <class F>
+  void Check(F check) {
+    info_.check = [check](const Component& c) -> std::string {
+      return check(static_cast<const C&>(c));
+    };
   }
 
   void Op(std::string_view name, void (C::*fn)()) {
@@ -315,18 +458,32 @@ class Binder {
   void ClassState(void (*clear)()) { info_.forget.push_back(clear); }
 
  private:
+  FieldDecl Add(FieldInfo fi) {
+    info_.fields.push_back(std::move(fi));
+    return FieldDecl(info_, info_.fields.size() - 1);
+  }
   ClassInfo& info_;
 };
 
-// The class table of a behaviour type, built once from its Bind.
+// The class table of a behaviour or built-in component type, built once from its Bind (a
+// behaviour's static member; a built-in component's BindComponent, in host/components.h).
 template <class C>
 const ClassInfo& ClassInfoOf() {
   static const ClassInfo info = [] {
     ClassInfo ci;
     ci.name = std::string(C::kClassName);
-    ci.make = [] { return std::make_unique<C>(); };
+    if constexpr (std::is_base_of_v<Behaviour, C>) {
+      ci.make = [] { return std::make_unique<C>(); };
+    } else {
+      ci.builtin = true;
+      ci.create = [] { return std::make_unique<C>(); };
+      ci.copy = [](const Component& c) { return std::make_unique<C>(static_cast<const C&>(c)); };
+    }
     Binder<C> b(ci);
-    C::Bind(b);
+    if constexpr (requires(Binder<C> & x) { C::Bind(x); })
+      C::Bind(b);
+    else
+      BindComponent(b);
     return ci;
   }();
   return info;
@@ -349,6 +506,9 @@ class ClassRegistry {
 
 // The registry of the running game.
 ClassRegistry& Classes();
+
+// Every built-in component content can carry, by name (RigidBody, Text, ...).
+const ClassRegistry& Components();
 
 // Forgets the class-wide state of every class in the table.
 inline void ForgetClassState(const ClassRegistry& classes) {

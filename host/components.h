@@ -342,4 +342,26 @@ class Route final : public Component {
 Material* SkyMaterial();
 void SetSkyMaterial(Material* m);
 
+// ------------------------------------------------------------------------- declarations
+
+// Each built-in component's fields as content, scripts and tools name them: their keys, kinds,
+// conditions and enumeration words, declared once (in host/host.cpp) through the Binder the
+// behaviours use. Components() lists them all.
+class VehicleController;
+void BindComponent(Binder<RigidBody>& b);
+void BindComponent(Binder<Collider>& b);
+void BindComponent(Binder<Canvas>& b);
+void BindComponent(Binder<Text>& b);
+void BindComponent(Binder<Image>& b);
+void BindComponent(Binder<Button>& b);
+void BindComponent(Binder<Slider>& b);
+void BindComponent(Binder<AudioSource>& b);
+void BindComponent(Binder<Animator>& b);
+void BindComponent(Binder<SimpleAnimation>& b);
+void BindComponent(Binder<Camera>& b);
+void BindComponent(Binder<Light>& b);
+void BindComponent(Binder<Renderer>& b);
+void BindComponent(Binder<Route>& b);
+void BindComponent(Binder<VehicleController>& b);
+
 }  // namespace host

@@ -1,10 +1,13 @@
-// The parts of the host interface that need no world: rotations, the class tables.
+// The parts of the host interface that need no world: rotations, the class tables, and the
+// declaration of every built-in component.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "host/bindings.h"
+#include "host/components.h"
 #include "host/math.h"
+#include "host/vehicle.h"
 
 namespace host {
 
@@ -86,6 +89,16 @@ std::string_view ValueKindName(ValueKind k) {
       return "material";
     case ValueKind::Prefab:
       return "template";
+    case ValueKind::Rect:
+      return "rectangle";
+    case ValueKind::Word:
+      return "word";
+    case ValueKind::Bindings:
+      return "bindings";
+    case ValueKind::States:
+      return "states";
+    case ValueKind::Transitions:
+      return "transitions";
   }
   return "?";
 }
@@ -113,6 +126,176 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) const {
 
 ClassRegistry& Classes() {
   static ClassRegistry registry;
+  return registry;
+}
+
+// ------------------------------------------------------------- built-in components' table
+//
+// The keys of a component in content are its field names here, in this order (the order in
+// which content sets them: a slider's value after its bounds).
+
+void BindComponent(Binder<RigidBody>& b) {
+  b.Field("velocity", &RigidBody::velocity);
+  b.Field("drag", &RigidBody::drag).NonNegative();
+  b.Field("angularDrag", &RigidBody::angularDrag).NonNegative();
+  b.Field("mass", &RigidBody::mass).NonNegative();
+  b.Field("isKinematic", &RigidBody::isKinematic);
+  b.Enum("constraints", &RigidBody::constraints,
+         {{"none", Constraints::None},
+          {"position", Constraints::FreezePosition},
+          {"rotation", Constraints::FreezeRotation},
+          {"all", Constraints::FreezeAll}});
+}
+
+void BindComponent(Binder<Collider>& b) {
+  b.Field("center", &Collider::center);
+  b.Field("size", &Collider::size);
+  b.Field("isTrigger", &Collider::isTrigger);
+  b.Field("enabled", &Collider::enabled);
+}
+
+void BindComponent(Binder<Canvas>& b) {
+  b.Enum("mode", &Canvas::mode,
+         {{"overlay", CanvasMode::Overlay},
+          {"camera", CanvasMode::Camera},
+          {"world", CanvasMode::World}});
+  b.Field("sortOrder", &Canvas::sortOrder);
+}
+
+void BindComponent(Binder<Text>& b) {
+  b.Field("rect", &Text::rect);
+  b.Property<std::string>(
+      "text", [](const Text& t) { return t.text(); },
+      [](Text& t, const std::string& s) { t.SetText(s); });
+  b.Field("color", &Text::color);
+  b.Field("fontSize", &Text::fontSize);
+}
+
+void BindComponent(Binder<Image>& b) {
+  b.Field("rect", &Image::rect);
+  b.Field("sprite", &Image::sprite);
+  b.Field("color", &Image::color);
+  b.Property<float>(
+      "fill", [](const Image& i) { return i.fillAmount(); },
+      [](Image& i, float f) -> std::string {
+        if (f < 0 || f > 1) return "a fill amount lies between 0 and 1";
+        i.SetFillAmount(f);
+        return {};
+      });
+  b.Property<bool>(
+      "filled", [](const Image& i) { return i.type == ImageType::Filled; },
+      [](Image& i, bool filled) { i.type = filled ? ImageType::Filled : ImageType::Simple; });
+  b.Field("enabled", &Image::enabled);
+}
+
+void BindComponent(Binder<Button>& b) {
+  b.Field("rect", &Button::rect);
+  b.Field("interactable", &Button::interactable);
+  b.Structure("onClick", ValueKind::Bindings, &Button::onClick);
+}
+
+void BindComponent(Binder<Slider>& b) {
+  b.Field("rect", &Slider::rect);
+  b.Field("minValue", &Slider::minValue);
+  b.Field("maxValue", &Slider::maxValue);
+  b.Property<float>(
+      "value", [](const Slider& s) { return s.value(); },
+      [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
+  b.Field("interactable", &Slider::interactable);
+  b.Structure("onValueChanged", ValueKind::Bindings, &Slider::onValueChangedBindings);
+  b.Check([](const Slider& s) -> std::string {
+    return s.maxValue < s.minValue ? "maxValue is below minValue" : "";
+  });
+}
+
+void BindComponent(Binder<AudioSource>& b) {
+  b.Field("clip", &AudioSource::clip);
+  b.Field("volume", &AudioSource::volume).NonNegative();
+  b.Field("loop", &AudioSource::loop);
+  b.Field("mute", &AudioSource::mute);
+  b.Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+namespace {
+bool HasState(const std::vector<AnimationState>& states, const std::string& name) {
+  return std::any_of(states.begin(), states.end(),
+                     [&](const AnimationState& s) { return s.name == name; });
+}
+}  // namespace
+
+void BindComponent(Binder<Animator>& b) {
+  b.Field("enabled", &Animator::enabled);
+  b.Field("speed", &Animator::speed).NonNegative();
+  b.Structure("states", ValueKind::States, &Animator::states);
+  b.Structure("transitions", ValueKind::Transitions, &Animator::transitions);
+  b.Check([](const Animator& a) -> std::string {
+    for (const AnimatorTransition& tr : a.transitions)
+      for (const std::string* s : {&tr.from, &tr.to})
+        if (!s->empty() && !HasState(a.states, *s))
+          return "a transition names the unknown state \"" + *s + "\"";
+    return {};
+  });
+}
+
+void BindComponent(Binder<SimpleAnimation>& b) {
+  b.Field("enabled", &SimpleAnimation::enabled);
+  b.Structure("clips", ValueKind::States, &SimpleAnimation::clips);
+  b.Field("playAutomatically", &SimpleAnimation::playAutomatically);
+}
+
+void BindComponent(Binder<Camera>& b) {
+  b.Field("enabled", &Camera::enabled);
+  b.Field("fieldOfView", &Camera::fieldOfView).NonNegative();
+  b.Field("depth", &Camera::depth);
+}
+
+void BindComponent(Binder<Light>& b) {
+  b.Field("enabled", &Light::enabled);
+  b.Field("color", &Light::color);
+  b.Field("intensity", &Light::intensity).NonNegative();
+}
+
+void BindComponent(Binder<Renderer>& b) {
+  b.Field("enabled", &Renderer::enabled);
+  b.Field("material", &Renderer::material);
+  b.Field("color", &Renderer::color);
+  b.Field("shape", &Renderer::shape);
+  b.Field("size", &Renderer::size);
+}
+
+void BindComponent(Binder<Route>& b) {
+  b.Field("points", &Route::points);
+}
+
+void BindComponent(Binder<VehicleController>& b) {
+  b.Field("maxSpeedKmh", &VehicleController::maxSpeedKmh).NonNegative();
+  b.Field("accelerationKmhPerSecond", &VehicleController::accelerationKmhPerSecond).NonNegative();
+  b.Field("brakingKmhPerSecond", &VehicleController::brakingKmhPerSecond).NonNegative();
+  b.Field("maxSteerDegreesPerSecond", &VehicleController::maxSteerDegreesPerSecond).NonNegative();
+  b.Field("engineRunning", &VehicleController::engineRunning);
+  b.Field("canControl", &VehicleController::canControl);
+}
+
+const ClassRegistry& Components() {
+  static const ClassRegistry registry = [] {
+    ClassRegistry r;
+    r.Add<RigidBody>();
+    r.Add<Collider>();
+    r.Add<Canvas>();
+    r.Add<Text>();
+    r.Add<Image>();
+    r.Add<Button>();
+    r.Add<Slider>();
+    r.Add<AudioSource>();
+    r.Add<Animator>();
+    r.Add<SimpleAnimation>();
+    r.Add<Camera>();
+    r.Add<Light>();
+    r.Add<Renderer>();
+    r.Add<Route>();
+    r.Add<VehicleController>();
+    return r;
+  }();
   return registry;
 }
 

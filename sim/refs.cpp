@@ -14,14 +14,40 @@ bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ';
 }
 
-// Whether any registered class has a field of this name.
+// Whether any registered class or built-in component has a field of this name.
 bool AnyClassHasField(const host::ClassRegistry& classes, const std::string& name) {
-  for (auto& [n, info] : classes.all())
-    if (info->FindField(name)) return true;
+  for (const host::ClassRegistry* tables : {&classes, &host::Components()})
+    for (auto& [n, info] : tables->all())
+      if (info->FindField(name)) return true;
   return false;
 }
 
+// The component on an object that a field of this reference type holds: a behaviour or a
+// built-in component.
+void NameHeld(Resolved& r, const std::string& refType) {
+  r.behaviour = nullptr;
+  r.component = nullptr;
+  if (!r.object) return;
+  for (auto& c : r.object->components())
+    if (c->TypeName() == refType) {
+      if (auto* hb = dynamic_cast<host::Behaviour*>(c.get()))
+        r.behaviour = hb;
+      else
+        r.component = c.get();
+    }
+}
+
 }  // namespace
+
+const host::ClassInfo* FindTable(const host::ClassRegistry& classes, std::string_view name) {
+  if (const host::ClassInfo* info = classes.Find(name)) return info;
+  return host::Components().Find(name);
+}
+
+const host::ClassInfo* TableOf(const host::Component& c) {
+  if (auto* b = dynamic_cast<const host::Behaviour*>(&c)) return &b->Class();
+  return host::Components().Find(c.TypeName());
+}
 
 bool LooksLikeRef(const std::string& text, const host::ClassRegistry& classes) {
   if (text == "bus" || (!text.empty() && text[0] == '/')) return true;
@@ -89,7 +115,7 @@ RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes) {
       }
       r.steps.push_back({RefStep::Kind::Field, name, 0});
       current = lastField && lastField->kind == host::ValueKind::Object
-                    ? classes.Find(lastField->refType)
+                    ? FindTable(classes, lastField->refType)
                     : nullptr;
       i = j;
     } else if (text[i] == '[') {
@@ -193,15 +219,24 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
     const std::string where = ref.text;
     switch (step.kind) {
       case RefStep::Kind::Field: {
-        host::Behaviour* holder = r.behaviour;
-        const host::FieldInfo* f = holder ? holder->Class().FindField(step.name) : nullptr;
+        // The behaviour or built-in component the REF names, else whatever on its object has
+        // the field: its behaviours first, then its built-in components.
+        host::Component* holder = r.behaviour;
+        if (!holder) holder = r.component;
+        const host::ClassInfo* table = holder ? TableOf(*holder) : nullptr;
+        const host::FieldInfo* f = table ? table->FindField(step.name) : nullptr;
         if (!f && r.object) {
-          for (auto& c : r.object->components())
-            if (auto* hb = dynamic_cast<host::Behaviour*>(c.get()))
-              if ((f = hb->Class().FindField(step.name))) {
-                holder = hb;
+          for (bool builtin : {false, true}) {
+            for (auto& c : r.object->components()) {
+              if ((dynamic_cast<host::Behaviour*>(c.get()) == nullptr) != builtin) continue;
+              const host::ClassInfo* t = TableOf(*c);
+              if (t && (f = t->FindField(step.name))) {
+                holder = c.get();
                 break;
               }
+            }
+            if (f) break;
+          }
         }
         if (!f) {
           r.error = "nothing on \"" + (r.object ? r.object->name() : std::string("?")) +
@@ -214,10 +249,8 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
         r.value = f->get(*holder);
         r.object = r.value.isList ? nullptr : r.value.object;
         r.behaviour = nullptr;
-        if (r.object && f->kind == host::ValueKind::Object)
-          for (auto& c : r.object->components())
-            if (c->TypeName() == f->refType)
-              if (auto* hb = dynamic_cast<host::Behaviour*>(c.get())) r.behaviour = hb;
+        r.component = nullptr;
+        if (f->kind == host::ValueKind::Object) NameHeld(r, f->refType);
         break;
       }
       case RefStep::Kind::Index: {
@@ -235,10 +268,8 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
         r.value = item;
         r.object = item.object;
         r.behaviour = nullptr;
-        if (r.object && r.field->kind == host::ValueKind::Object)
-          for (auto& c : r.object->components())
-            if (c->TypeName() == r.field->refType)
-              if (auto* hb = dynamic_cast<host::Behaviour*>(c.get())) r.behaviour = hb;
+        r.component = nullptr;
+        if (r.field->kind == host::ValueKind::Object) NameHeld(r, r.field->refType);
         break;
       }
       case RefStep::Kind::Child: {
@@ -254,6 +285,7 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
         }
         r.object = c;
         r.behaviour = nullptr;
+        r.component = nullptr;
         r.owner = nullptr;
         r.field = nullptr;
         r.index = -1;

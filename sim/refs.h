@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/behaviour.h"
@@ -41,10 +42,16 @@ RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes);
 // Whether a word looks like a REF rather than a plain name.
 bool LooksLikeRef(const std::string& text, const host::ClassRegistry& classes);
 
+// The table of a class by name: a behaviour class, else a built-in component's declaration.
+const host::ClassInfo* FindTable(const host::ClassRegistry& classes, std::string_view name);
+// The table of a component on an object (nullptr for a component nothing declares).
+const host::ClassInfo* TableOf(const host::Component& c);
+
 struct Resolved {
   host::GameObject* object = nullptr;      // the object the REF names (or a field holds)
   host::Behaviour* behaviour = nullptr;    // the behaviour it names, where it names one
-  host::Behaviour* owner = nullptr;        // for a REF ending in a field: who holds the field
+  host::Component* component = nullptr;    // or the built-in component a field holds
+  host::Component* owner = nullptr;        // for a REF ending in a field: who holds the field
   const host::FieldInfo* field = nullptr;  // that field
   int index = -1;                          // and the list entry, if one
   host::Value value;                       // the field's (or entry's) value

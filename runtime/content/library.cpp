@@ -367,8 +367,8 @@ class ContentReader {
 
   void ResolveRefs() {
     for (auto& pending : pending_) {
-      const auto& ref = pending.first;
-      auto& slot = pending.second;
+      const PendingRef& ref = pending.first;
+      const std::shared_ptr<int>& slot = pending.second;
       int found = FindPath(ref.path);
       auto fail = [&ref](std::string message) {
         if (!ref.file.empty()) throw FileFailure{ref.file, {ref.place, std::move(message)}};
@@ -427,193 +427,56 @@ class ContentReader {
       ReadBehaviour(n, *info, d, owner);
       return d;
     }
-    if (type == "RigidBody")
-      return Builtin<host::RigidBody>(n, d, [&](host::RigidBody& c) {
-        n.Keys("a RigidBody",
-               {"type", "velocity", "drag", "angularDrag", "mass", "isKinematic", "constraints"});
-        if (auto v = n.Find("velocity")) c.velocity = v->Vec3();
-        if (auto v = n.Find("drag")) c.drag = v->NonNegative();
-        if (auto v = n.Find("angularDrag")) c.angularDrag = v->NonNegative();
-        if (auto v = n.Find("mass")) c.mass = v->NonNegative();
-        if (auto v = n.Find("isKinematic")) c.isKinematic = v->Bool();
-        if (auto v = n.Find("constraints"))
-          c.constraints =
-              v->Choice<host::Constraints>({{"none", host::Constraints::None},
-                                            {"position", host::Constraints::FreezePosition},
-                                            {"rotation", host::Constraints::FreezeRotation},
-                                            {"all", host::Constraints::FreezeAll}});
-      });
-    if (type == "Collider")
-      return Builtin<host::Collider>(n, d, [&](host::Collider& c) {
-        n.Keys("a Collider", {"type", "center", "size", "isTrigger", "enabled"});
-        if (auto v = n.Find("center")) c.center = v->Vec3();
-        if (auto v = n.Find("size")) c.size = v->Vec3();
-        if (auto v = n.Find("isTrigger")) c.isTrigger = v->Bool();
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-      });
-    if (type == "Canvas")
-      return Builtin<host::Canvas>(n, d, [&](host::Canvas& c) {
-        n.Keys("a Canvas", {"type", "mode", "sortOrder"});
-        if (auto v = n.Find("mode"))
-          c.mode = v->Choice<host::CanvasMode>({{"overlay", host::CanvasMode::Overlay},
-                                                {"camera", host::CanvasMode::Camera},
-                                                {"world", host::CanvasMode::World}});
-        if (auto v = n.Find("sortOrder")) c.sortOrder = v->Int();
-      });
-    if (type == "Text")
-      return Builtin<host::Text>(n, d, [&](host::Text& c) {
-        n.Keys("a Text", {"type", "rect", "text", "color", "fontSize"});
-        ReadRect(n, c);
-        if (auto v = n.Find("text")) c.SetText(v->String());
-        if (auto v = n.Find("color")) c.color = v->Color();
-        if (auto v = n.Find("fontSize")) c.fontSize = v->Int();
-      });
-    if (type == "Image")
-      return Builtin<host::Image>(n, d, [&](host::Image& c) {
-        n.Keys("an Image", {"type", "rect", "sprite", "color", "fill", "filled", "enabled"});
-        ReadRect(n, c);
-        if (auto v = n.Find("sprite")) c.sprite.name = v->String();
-        if (auto v = n.Find("color")) c.color = v->Color();
-        if (auto v = n.Find("filled"))
-          c.type = v->Bool() ? host::ImageType::Filled : host::ImageType::Simple;
-        if (auto v = n.Find("fill")) {
-          float f = v->Float();
-          if (f < 0 || f > 1) v->Fail("a fill amount lies between 0 and 1");
-          c.SetFillAmount(f);
-        }
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-      });
-    if (type == "Button") {
-      n.Keys("a Button", {"type", "rect", "interactable", "onClick"});
-      auto bindings = ReadBindings(n.Find("onClick"), owner);
-      Builtin<host::Button>(n, d, [&](host::Button& c) {
-        ReadRect(n, c);
-        if (auto v = n.Find("interactable")) c.interactable = v->Bool();
-      });
-      d.settings.push_back({n.place(), [bindings](host::Component& comp, const content::Built& b) {
-                              auto& button = static_cast<host::Button&>(comp);
-                              button.onClick = Bind(bindings, b, comp);
-                              return std::string();
-                            }});
+    if (const host::ClassInfo* info = host::Components().Find(type)) {
+      ReadBuiltin(n, *info, d, owner);
       return d;
     }
-    if (type == "Slider") {
-      n.Keys("a Slider",
-             {"type", "rect", "minValue", "maxValue", "value", "interactable", "onValueChanged"});
-      auto bindings = ReadBindings(n.Find("onValueChanged"), owner);
-      Builtin<host::Slider>(n, d, [&](host::Slider& c) {
-        ReadRect(n, c);
-        if (auto v = n.Find("minValue")) c.minValue = v->Float();
-        if (auto v = n.Find("maxValue")) c.maxValue = v->Float();
-        if (c.maxValue < c.minValue) n.Fail("maxValue is below minValue");
-        if (auto v = n.Find("value")) c.SetValueWithoutNotify(v->Float());
-        if (auto v = n.Find("interactable")) c.interactable = v->Bool();
-      });
-      d.settings.push_back({n.place(), [bindings](host::Component& comp, const content::Built& b) {
-                              static_cast<host::Slider&>(comp).onValueChangedBindings =
-                                  Bind(bindings, b, comp);
-                              return std::string();
-                            }});
-      return d;
-    }
-    if (type == "AudioSource")
-      return Builtin<host::AudioSource>(n, d, [&](host::AudioSource& c) {
-        n.Keys("an AudioSource", {"type", "clip", "volume", "loop", "mute", "playOnAwake"});
-        if (auto v = n.Find("clip")) c.clip = Clip(*v);
-        if (auto v = n.Find("volume")) c.volume = v->NonNegative();
-        if (auto v = n.Find("loop")) c.loop = v->Bool();
-        if (auto v = n.Find("mute")) c.mute = v->Bool();
-        if (auto v = n.Find("playOnAwake")) c.playOnAwake = v->Bool();
-      });
-    if (type == "Animator")
-      return Builtin<host::Animator>(n, d, [&](host::Animator& c) {
-        n.Keys("an Animator", {"type", "enabled", "speed", "states", "transitions"});
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-        if (auto v = n.Find("speed")) c.speed = v->NonNegative();
-        if (auto v = n.Find("states")) c.states = ReadStates(*v, owner);
-        if (auto v = n.Find("transitions"))
-          for (const Node& t : v->Items()) {
-            t.Keys("a transition", {"from", "trigger", "bool", "value", "to"});
-            host::AnimatorTransition tr;
-            if (auto f = t.Find("from")) tr.from = f->String();
-            if (auto f = t.Find("trigger")) tr.trigger = f->String();
-            if (auto f = t.Find("bool")) tr.boolName = f->String();
-            if (auto f = t.Find("value")) tr.boolValue = f->Bool();
-            tr.to = t.Get("to").String();
-            if (tr.trigger.empty() == tr.boolName.empty())
-              t.Fail("a transition has either a trigger or a bool");
-            c.transitions.push_back(std::move(tr));
-          }
-        for (const auto& tr : c.transitions)
-          for (const std::string* s : {&tr.from, &tr.to})
-            if (!s->empty() && !HasState(c.states, *s))
-              n.Fail("a transition names the unknown state \"" + *s + "\"");
-      });
-    if (type == "Animation")
-      return Builtin<host::SimpleAnimation>(n, d, [&](host::SimpleAnimation& c) {
-        n.Keys("an Animation", {"type", "enabled", "clips", "playAutomatically"});
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-        if (auto v = n.Find("clips")) c.clips = ReadStates(*v, owner);
-        if (auto v = n.Find("playAutomatically")) c.playAutomatically = v->Bool();
-      });
-    if (type == "Camera")
-      return Builtin<host::Camera>(n, d, [&](host::Camera& c) {
-        n.Keys("a Camera", {"type", "enabled", "fieldOfView", "depth"});
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-        if (auto v = n.Find("fieldOfView")) c.fieldOfView = v->NonNegative();
-        if (auto v = n.Find("depth")) c.depth = v->Int();
-      });
-    if (type == "Light")
-      return Builtin<host::Light>(n, d, [&](host::Light& c) {
-        n.Keys("a Light", {"type", "enabled", "color", "intensity"});
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-        if (auto v = n.Find("color")) c.color = v->Color();
-        if (auto v = n.Find("intensity")) c.intensity = v->NonNegative();
-      });
-    if (type == "Renderer")
-      return Builtin<host::Renderer>(n, d, [&](host::Renderer& c) {
-        n.Keys("a Renderer", {"type", "enabled", "material", "color", "shape", "size"});
-        if (auto v = n.Find("enabled")) c.enabled = v->Bool();
-        if (auto v = n.Find("material")) c.material = Material(*v);
-        if (auto v = n.Find("color")) c.color = v->Color();
-        if (auto v = n.Find("shape")) c.shape = v->String();
-        if (auto v = n.Find("size")) c.size = v->Vec3();
-      });
-    if (type == "Route")
-      return Builtin<host::Route>(n, d, [&](host::Route& c) {
-        n.Keys("a Route", {"type", "points"});
-        if (auto v = n.Find("points"))
-          for (const Node& p : v->Items()) c.points.push_back(p.Vec3());
-      });
-    if (type == "VehicleController")
-      return Builtin<host::VehicleController>(n, d, [&](host::VehicleController& c) {
-        n.Keys("a VehicleController",
-               {"type", "maxSpeedKmh", "accelerationKmhPerSecond", "brakingKmhPerSecond",
-                "maxSteerDegreesPerSecond", "engineRunning", "canControl"});
-        if (auto v = n.Find("maxSpeedKmh")) c.maxSpeedKmh = v->NonNegative();
-        if (auto v = n.Find("accelerationKmhPerSecond"))
-          c.accelerationKmhPerSecond = v->NonNegative();
-        if (auto v = n.Find("brakingKmhPerSecond")) c.brakingKmhPerSecond = v->NonNegative();
-        if (auto v = n.Find("maxSteerDegreesPerSecond"))
-          c.maxSteerDegreesPerSecond = v->NonNegative();
-        if (auto v = n.Find("engineRunning")) c.engineRunning = v->Bool();
-        if (auto v = n.Find("canControl")) c.canControl = v->Bool();
-      });
     n.Get("type").Fail("no component or behaviour class \"" + type + "\"");
   }
 
-  // A built-in component configured once at load time; every build makes a copy of it.
-  template <class C, class F>
-  ComponentDesc& Builtin(const Node&, ComponentDesc& d, F&& configure) {
-    auto proto = std::make_shared<C>();
-    configure(*proto);
-    d.make = [proto] { return std::make_unique<C>(*proto); };
-    return d;
-  }
-
-  template <class W>
-  static void ReadRect(const Node& n, W& w) {
-    if (auto v = n.Find("rect")) w.rect = v->Rect();
+  // A built-in component, read by its declaration: a prototype configured once at load time
+  // (every build makes a copy of it), and its bindings to operations, which name objects of the
+  // table, set once the table is built.
+  void ReadBuiltin(const Node& n, const host::ClassInfo& info, ComponentDesc& d, int owner) {
+    std::vector<std::string_view> keys = {"type"};
+    for (const host::FieldInfo& f : info.fields) keys.push_back(f.name);
+    const bool vowel = std::string_view("AEIOU").find(info.name[0]) != std::string_view::npos;
+    n.Keys((vowel ? "an " : "a ") + info.name, keys);
+    std::shared_ptr<host::Component> proto = info.create();
+    for (const host::FieldInfo& f : info.fields) {
+      std::optional<Node> v = n.Find(f.name);
+      if (!v) continue;
+      if (f.kind == host::ValueKind::Bindings) {
+        auto bindings = ReadBindings(v, owner);
+        const host::FieldInfo* field = &f;
+        d.settings.push_back(
+            {v->place(), [bindings, field](host::Component& comp, const content::Built& b) {
+               host::Value value;
+               value.kind = host::ValueKind::Bindings;
+               value.data = Bind(bindings, b, comp);
+               return field->set(comp, value);
+             }});
+        continue;
+      }
+      std::vector<std::shared_ptr<int>> refs;
+      host::Value value;
+      if (f.list) {
+        value.kind = f.kind;
+        value.isList = true;
+        for (const Node& item : v->Items())
+          value.items.push_back(ReadValue(f, item, refs, true, owner));
+      } else {
+        value = ReadValue(f, *v, refs, true, owner);
+      }
+      if (!refs.empty()) v->Fail("a built-in component holds no object references");
+      std::string err = f.set(*proto, value);
+      if (!err.empty()) v->Fail(err);
+    }
+    if (info.check) {
+      std::string err = info.check(*proto);
+      if (!err.empty()) n.Fail(err);
+    }
+    d.make = [proto, &info] { return info.copy(*proto); };
   }
 
   host::AudioClip Clip(const Node& n) {
@@ -664,6 +527,23 @@ class ContentReader {
       if (!st.next.empty() && !HasState(out, st.next))
         n.Fail("a state is followed by the unknown state \"" + st.next + "\"");
     CheckEvents();
+    return out;
+  }
+
+  std::vector<host::AnimatorTransition> ReadTransitions(const Node& n) {
+    std::vector<host::AnimatorTransition> out;
+    for (const Node& t : n.Items()) {
+      t.Keys("a transition", {"from", "trigger", "bool", "value", "to"});
+      host::AnimatorTransition tr;
+      if (auto f = t.Find("from")) tr.from = f->String();
+      if (auto f = t.Find("trigger")) tr.trigger = f->String();
+      if (auto f = t.Find("bool")) tr.boolName = f->String();
+      if (auto f = t.Find("value")) tr.boolValue = f->Bool();
+      tr.to = t.Get("to").String();
+      if (tr.trigger.empty() == tr.boolName.empty())
+        t.Fail("a transition has either a trigger or a bool");
+      out.push_back(std::move(tr));
+    }
     return out;
   }
 
@@ -811,8 +691,11 @@ class ContentReader {
     };
   }
 
+  // One value of a field by its kind; for a built-in component's field, owner is the object
+  // being read.
   host::Value ReadValue(const host::FieldInfo& f, const Node& n,
-                        std::vector<std::shared_ptr<int>>& refs) {
+                        std::vector<std::shared_ptr<int>>& refs, bool builtin = false,
+                        int owner = -1) {
     host::Value v;
     v.kind = f.kind;
     switch (f.kind) {
@@ -823,7 +706,8 @@ class ContentReader {
         break;
       }
       case host::ValueKind::Float:
-        v.number = n.Number();
+        // A behaviour's float is any number; a built-in component's one holds a float.
+        v.number = builtin ? n.Float() : n.Number();
         break;
       case host::ValueKind::Bool:
         v.flag = n.Bool();
@@ -871,6 +755,19 @@ class ContentReader {
           refs.push_back(Ref(n, f.refType));
         }
         break;
+      case host::ValueKind::Rect:
+        v.rect = n.Rect();
+        break;
+      case host::ValueKind::Word:
+        v.text = n.String();
+        break;
+      case host::ValueKind::States:
+        v.data = ReadStates(n, owner);
+        break;
+      case host::ValueKind::Transitions:
+        v.data = ReadTransitions(n);
+        break;
+      case host::ValueKind::Bindings:
       case host::ValueKind::None:
         n.Fail("this field cannot be set from content");
     }

@@ -194,6 +194,41 @@ TEST_F(ContentTest, RefusesBadFilesWithTheirPlace) {
          [{"name": "Idle", "length": 1, "events": [{"time": 0.5, "operation": "Explode"}]}]}]}]})",
        "city.json: /objects/0/components/0/states/0/events/0", "Explode"},
       {R"({"objects": [{"template": "Truck"}]})", "city.json: /objects/0/template", "no template"},
+      // Built-in components, read by their declarations.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Collider", "radius": 1}]}]})",
+       "city.json: /objects/0/components/0/radius",
+       "unknown key \"radius\" (a Collider has type, center, size, isTrigger, enabled)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Image", "size": 1}]}]})",
+       "city.json: /objects/0/components/0/size", "(an Image has type, rect,"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Collider", "isTrigger": 1}]}]})",
+       "city.json: /objects/0/components/0/isTrigger", "expected true or false, got a number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1.5}]}]})",
+       "city.json: /objects/0/components/0/fontSize", "whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Text", "rect": {"x": 1}}]}]})",
+       "city.json: /objects/0/components/0/rect", "missing key \"y\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "RigidBody",
+         "constraints": "frozen"}]}]})",
+       "city.json: /objects/0/components/0/constraints",
+       "\"frozen\" is not one of none, position, rotation, all"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Canvas", "mode": 1}]}]})",
+       "city.json: /objects/0/components/0/mode", "expected a string"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "volume": -1}]}]})",
+       "city.json: /objects/0/components/0/volume", "must not be negative"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "Boop"}]}]})",
+       "city.json: /objects/0/components/0/clip", "no clip \"Boop\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Renderer", "material": "Rust"}]}]})",
+       "city.json: /objects/0/components/0/material", "no material \"Rust\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Slider", "minValue": 2,
+         "maxValue": 1}]}]})",
+       "city.json: /objects/0/components/0", "maxValue is below minValue"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Animator",
+         "states": [{"name": "Idle"}], "transitions": [{"trigger": "go", "to": "Run"}]}]}]})",
+       "city.json: /objects/0/components/0", "unknown state \"Run\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Animator",
+         "transitions": [{"to": "Idle"}]}]}]})",
+       "city.json: /objects/0/components/0/transitions/0", "either a trigger or a bool"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Route", "points": [[1, 2]]}]}]})",
+       "city.json: /objects/0/components/0/points/0", "[x, y, z]"},
   };
   for (const Case& c : cases) {
     WriteGame(c.scene);
@@ -202,6 +237,166 @@ TEST_F(ContentTest, RefusesBadFilesWithTheirPlace) {
         << c.scene << "\n  error: " << error_;
     EXPECT_NE(error_.find(c.message), std::string::npos) << c.scene << "\n  error: " << error_;
   }
+}
+
+// Every plain field a built-in component declares is a content key: a value written under it
+// is what the declaration reads back from the built component (and differs from the default).
+TEST_F(ContentTest, EveryDeclaredBuiltInFieldIsReadFromItsKey) {
+  std::string components;
+  std::map<std::string, std::map<std::string, std::string>> written;  // class, field: JSON
+  for (const auto& [name, info] : host::Components().all()) {
+    std::unique_ptr<host::Component> fresh = info->create();
+    std::string keys;
+    for (const host::FieldInfo& f : info->fields) {
+      const host::Value was = f.get(*fresh);
+      std::string json;
+      switch (f.kind) {
+        case host::ValueKind::Int:
+          json = "3";
+          break;
+        case host::ValueKind::Float:
+          json = was.number == 0.25 ? "0.5" : "0.25";
+          break;
+        case host::ValueKind::Bool:
+          json = was.flag ? "false" : "true";
+          break;
+        case host::ValueKind::String:
+        case host::ValueKind::Sprite:
+          json = "\"probe\"";
+          break;
+        case host::ValueKind::Word:
+          json = "\"" + f.words.back() + "\"";
+          break;
+        case host::ValueKind::Vec3:
+          json = f.list ? "[[1, 2, 3]]" : "[1, 2, 3]";
+          break;
+        case host::ValueKind::Color:
+          json = "\"#ff0000\"";
+          break;
+        case host::ValueKind::Rect:
+          json = R"({"x": 1, "y": 2, "w": 3, "h": 4})";
+          break;
+        case host::ValueKind::Clip:
+          json = "\"Beep\"";
+          break;
+        case host::ValueKind::Material:
+          json = "\"Sky\"";
+          break;
+        default:
+          continue;  // bindings, states and transitions have tests of their own
+      }
+      keys += ", \"" + f.name + "\": " + json;
+      written[name][f.name] = json;
+    }
+    components += std::string(components.empty() ? "" : ",\n") + R"({"name": ")" + name +
+                  R"(", "components": [{"type": ")" + name + "\"" + keys + "}]}";
+  }
+  ASSERT_EQ(written.size(), host::Components().all().size());
+  WriteGame(R"({"objects": [)" + components + "]}");
+  auto lib = Load();
+  ASSERT_TRUE(lib) << error_;
+  runtime::MemoryPrefs prefs;
+  runtime::World world({}, lib->MakeSceneSource(), prefs);
+  world.MakeCurrent();
+  world.LoadNow(0);
+  for (const auto& [name, fields] : written) {
+    const host::ClassInfo* info = host::Components().Find(name);
+    host::GameObject* o = world.Find(name);
+    ASSERT_TRUE(o) << name;
+    host::Component* c = nullptr;
+    for (auto& own : o->components())
+      if (own->TypeName() == name) c = own.get();
+    ASSERT_TRUE(c) << name;
+    std::unique_ptr<host::Component> fresh = info->create();
+    for (const auto& [field, json] : fields) {
+      const host::FieldInfo* f = info->FindField(field);
+      const host::Value have = f->get(*c);
+      const host::Value was = f->get(*fresh);
+      const std::string where = name + "." + field + " = " + json;
+      switch (f->kind) {
+        case host::ValueKind::Int:
+          EXPECT_EQ(have.number, 3) << where;
+          break;
+        case host::ValueKind::Float:
+          EXPECT_NE(have.number, was.number) << where;
+          EXPECT_FLOAT_EQ(static_cast<float>(have.number), was.number == 0.25 ? 0.5f : 0.25f)
+              << where;
+          break;
+        case host::ValueKind::Bool:
+          EXPECT_NE(have.flag, was.flag) << where;
+          break;
+        case host::ValueKind::String:
+        case host::ValueKind::Sprite:
+          EXPECT_EQ(have.text, "probe") << where;
+          break;
+        case host::ValueKind::Word:
+          EXPECT_EQ(have.text, f->words.back()) << where;
+          EXPECT_NE(was.text, f->words.back()) << where;
+          break;
+        case host::ValueKind::Vec3:
+          if (f->list) {
+            ASSERT_EQ(have.items.size(), 1u) << where;
+            EXPECT_FLOAT_EQ(have.items[0].vec.z, 3) << where;
+          } else {
+            EXPECT_FLOAT_EQ(have.vec.y, 2) << where;
+          }
+          break;
+        case host::ValueKind::Color:
+          EXPECT_FLOAT_EQ(have.color.r, 1) << where;
+          EXPECT_FLOAT_EQ(have.color.g, 0) << where;
+          break;
+        case host::ValueKind::Rect:
+          EXPECT_EQ(have.rect, (host::Rect{1, 2, 3, 4})) << where;
+          break;
+        case host::ValueKind::Clip:
+          EXPECT_EQ(have.text, "Beep") << where;
+          EXPECT_DOUBLE_EQ(have.clipLength, 0.5) << where;
+          break;
+        case host::ValueKind::Material:
+          ASSERT_TRUE(have.material) << where;
+          EXPECT_EQ(have.material->name(), "Sky") << where;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+// A declared field reads and writes the component itself, and refuses what content refuses.
+TEST(BuiltInDeclarations, SetAndGetRoundTripThroughTheComponent) {
+  host::Slider slider;
+  const host::ClassInfo& info = host::ClassInfoOf<host::Slider>();
+  host::Value v;
+  v.kind = host::ValueKind::Float;
+  v.number = 0.75;
+  ASSERT_EQ(info.FindField("value")->set(slider, v), "");
+  EXPECT_FLOAT_EQ(slider.value(), 0.75f);
+  EXPECT_DOUBLE_EQ(info.FindField("value")->get(slider).number, 0.75);
+  slider.maxValue = -1;
+  EXPECT_NE(info.check(slider), "");
+
+  host::RigidBody body;
+  const host::FieldInfo* constraints =
+      host::ClassInfoOf<host::RigidBody>().FindField("constraints");
+  host::Value word;
+  word.kind = host::ValueKind::Word;
+  word.text = "rotation";
+  ASSERT_EQ(constraints->set(body, word), "");
+  EXPECT_EQ(body.constraints, host::Constraints::FreezeRotation);
+  EXPECT_EQ(constraints->get(body).text, "rotation");
+  word.text = "frozen";
+  EXPECT_NE(constraints->set(body, word), "");
+  EXPECT_EQ(body.constraints, host::Constraints::FreezeRotation);
+  v.number = -1;
+  EXPECT_EQ(host::ClassInfoOf<host::RigidBody>().FindField("drag")->set(body, v),
+            "must not be negative");
+  EXPECT_FLOAT_EQ(body.drag, 0);
+
+  host::Image image;
+  v.number = 1.5;
+  EXPECT_NE(host::ClassInfoOf<host::Image>().FindField("fill")->set(image, v), "");
+  EXPECT_FLOAT_EQ(image.fillAmount(), 1);
 }
 
 TEST_F(ContentTest, RefusesABadGameFile) {
