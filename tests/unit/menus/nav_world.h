@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/ad_manager.h"
 #include "tests/support/function_scenes.h"
 #include "tests/support/game_world.h"
 
@@ -143,14 +144,7 @@ class NavWorld : public test_support::GameWorld {
   // The first scene carries the ad manager, kept for the whole run.
   void UseAdManager() {
     buildStart = [](runtime::World& w) {
-      host::GameObject* o = w.CreateObject("AdManager", nullptr);
-      auto* m = o->AddComponent<services::AdmobManager>();
-      m->interstitialID_All = "unit-interstitial";
-      m->bannerID = "unit-banner";
-      m->rectBannerID = "unit-rect";
-      m->rewardedAdID = "unit-rewarded";
-      m->rewardedInterAdID = "unit-rewardedinterstitial";
-      m->rectBannerPosition = "BottomLeft";
+      test_support::AddAdManager(*w.CreateObject("AdManager", nullptr));
     };
   }
   // The run starts in the first scene with the ad manager, which has its banners and first

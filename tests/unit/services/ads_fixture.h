@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/ad_manager.h"
 #include "tests/support/function_scenes.h"
 #include "tests/support/game_world.h"
 
@@ -90,13 +91,7 @@ class AdsWorld : public test_support::GameWorld {
   // The object the start-up scene carries: the ad manager with the secondary interstitial.
   services::AdmobManager* SpawnAdManager() {
     host::GameObject* o = world->CreateObject("AdManager", nullptr);
-    auto* m = o->AddComponent<services::AdmobManager>();
-    m->interstitialID_All = "unit-interstitial";
-    m->bannerID = "unit-banner";
-    m->rectBannerID = "unit-rect";
-    m->rewardedAdID = "unit-rewarded";
-    m->rewardedInterAdID = "unit-rewardedinterstitial";
-    m->rectBannerPosition = "BottomLeft";
+    services::AdmobManager* m = test_support::AddAdManager(*o);
     auto* low = o->AddComponent<services::InterstitialLow>();
     low->interstitialID_All = "unit-interstitial2";
     return m;
