@@ -61,6 +61,13 @@ SqlitePrefs::~SqlitePrefs() {
     }
   } else {
     CommitDirectly(directApplied_);
+    if (journal_) {
+      std::string problem;
+      journal_->Close(false, problem);
+      if (!problem.empty()) {
+        Tell("save store journal " + QuotedPath(JournalPath(path_)) + ": " + problem);
+      }
+    }
   }
 }
 
