@@ -74,8 +74,9 @@ JournalFile::JournalFile(const std::filesystem::path& path) {
     return;
   }
   int rc;
-  while ((rc = flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-  }
+  do {
+    rc = flock(fd_, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
   if (rc == 0) {
     owned_ = true;
   } else if (errno != EWOULDBLOCK) {
