@@ -157,9 +157,15 @@ bool JournalFile::Append(std::string_view bytes, int& error) {
     map_ = static_cast<char*>(map);
     mapSize_ = size;
   }
+  // The length goes in first: whatever order the body's bytes go in (a copy of some size is made
+  // in blocks, its first block last), a kill before the magic word leaves a record cut short
+  // whose length says where the zeros start again.
   char* const at = map_ + size_;
   std::memcpy(at + record::kMagicSize, bytes.data() + record::kMagicSize,
-              bytes.size() - record::kMagicSize);
+              record::kHeaderSize - record::kMagicSize);
+  InOrder();
+  std::memcpy(at + record::kHeaderSize, bytes.data() + record::kHeaderSize,
+              bytes.size() - record::kHeaderSize);
   InOrder();
   std::memcpy(at, bytes.data(), record::kMagicSize);
   size_ += bytes.size();
