@@ -1,20 +1,23 @@
-// What the save store costs the frame thread, and what its writer thread gets through.
+// What the save store costs the frame thread, and what its writer thread pays for a commit.
 //
 //   Read                a read of a key that is there: a hash lookup, no allocation.
 //   Write               a write: the value is set in memory and its key marked for saving.
-//   EndFrame/writes:N   the end of a frame that made N writes: its record encoded and appended
-//                       to the journal; only that is timed. N=0 is the frame that wrote nothing.
+//   EndFrame/writes:N   the end of a frame that made N writes: its record encoded and copied
+//                       into the journal's mapping; only that is timed. N=0 is the frame that
+//                       wrote nothing.
 //   Frame/writes:N      N writes and the end of their frame together, as the frame thread pays
 //                       for them; the "per_write" counter is one write's share.
-//                       In both, the writer thread applies the frames meanwhile: every 32 frames
-//                       the benchmark waits, untimed, for it to catch up (a game's frames come
-//                       16 ms apart, and it is always caught up), so the frame thread is timed
-//                       while the writer works beside it.
-//   Writer/writes:N     the writer thread's pace: 64 frames of N writes saved at once, then
-//                       waited for until all are in the database; "per_frame" is one frame's
-//                       transaction.
-//   SqlitePerWrite      for comparison: one autocommit transaction per write (the same table,
-//                       WAL, synchronous=NORMAL and 1 KiB pages; the statement prepared once).
+//                       In both, every 1024 frames the benchmark waits, untimed, for the writer to
+//                       commit them (a game's frames come 16 ms apart and the writer commits every
+//                       tenth of a second), so the journal is emptied now and then as in a game,
+//                       and that is timed with the frame that does it.
+//   Writer/writes:N     the writer thread's commit of one frame of N writes with full sync: the
+//                       frame is ended, then waited for until it is in the database (Drain makes
+//                       the writer commit at once instead of gathering frames).
+//   SqlitePerWrite      for comparison: one autocommit transaction per write on the calling thread
+//                       (the same table, WAL and 1 KiB pages; the statement prepared once), at
+//                       synchronous=NORMAL: a write survives the process being killed once it
+//                       returns, as a frame's writes do with the journal.
 //   RewriteFile/fsync:F for comparison: the whole store (50 keys, one line each) written to a
 //                       temporary file and renamed over the old one on every write, with (F=1)
 //                       or without (F=0) an fsync before the rename.
@@ -180,7 +183,7 @@ void Write(benchmark::State& state) {
 BENCHMARK(Write);
 
 // Frames between two waits for the writer in EndFrame and Frame.
-constexpr std::int64_t kFramesPerDrain = 32;
+constexpr std::int64_t kFramesPerDrain = 1024;
 
 void EndFrame(benchmark::State& state) {
   TempDir dir;
@@ -222,22 +225,16 @@ void Frame(benchmark::State& state) {
 BENCHMARK(Frame)->ArgName("writes")->Arg(1)->Arg(20)->UseManualTime();
 
 void Writer(benchmark::State& state) {
-  constexpr std::int64_t kFrames = 64;
   TempDir dir;
   const std::vector<std::string> keys = GameKeys();
   auto store = FullStore(dir, keys);
   const std::int64_t writesPerFrame = state.range(0);
   std::int64_t n = 0;
   for (auto _ : state) {
-    for (std::int64_t frame = 0; frame < kFrames; ++frame) {
-      for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
-      store->EndFrame();
-    }
+    for (std::int64_t i = 0; i < writesPerFrame; ++i) NthWrite(*store, keys, n++);
+    store->EndFrame();
     if (!store->Drain()) state.SkipWithError("a commit failed");
   }
-  state.counters["per_frame"] = benchmark::Counter(
-      static_cast<double>(kFrames),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Writer)->ArgName("writes")->Arg(1)->Arg(20)->UseRealTime();
 

@@ -4,72 +4,62 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <variant>
 
 #include "host/prefs.h"
+#include "runtime/prefs/stored_value.h"
 
 namespace runtime {
 
 class MemoryPrefs final : public host::PrefsStore {
  public:
   std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const override {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    auto* v = std::get_if<std::int32_t>(&it->second);
-    return v ? *v : fallback;
+    const StoredValue* value = Find(key);
+    return value != nullptr ? value->IntOr(fallback) : fallback;
   }
   float GetFloat(std::string_view key, float fallback = 0.0f) const override {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    auto* v = std::get_if<float>(&it->second);
-    return v ? *v : fallback;
+    const StoredValue* value = Find(key);
+    return value != nullptr ? value->FloatOr(fallback) : fallback;
   }
   std::string GetString(std::string_view key, std::string_view fallback = {}) const override {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(fallback);
-    auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string(fallback);
+    const StoredValue* value = Find(key);
+    return value != nullptr ? value->StringOr(fallback) : std::string(fallback);
   }
-  bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
-  void SetInt(std::string_view key, std::int32_t value) override { Put(key, value); }
-  void SetFloat(std::string_view key, float value) override { Put(key, value); }
+  bool HasKey(std::string_view key) const override { return Find(key) != nullptr; }
+  void SetInt(std::string_view key, std::int32_t value) override {
+    Wrote(Slot(key, [value](StoredValue& slot) { slot.SetInt(value); }));
+  }
+  void SetFloat(std::string_view key, float value) override {
+    Wrote(Slot(key, [value](StoredValue& slot) { slot.SetFloat(value); }));
+  }
   void SetString(std::string_view key, std::string_view value) override {
-    Put(key, std::string(value));
+    Wrote(Slot(key, [value](StoredValue& slot) { slot.SetString(value); }));
   }
   void Save() override {}
   std::vector<host::PrefEntry> Entries() const override {
     std::vector<host::PrefEntry> out;
-    for (auto& [k, v] : values_) out.push_back(Entry(k, v));
+    for (const auto& [key, value] : values_) out.push_back(value.Entry(key));
     return out;
   }
   std::function<void(const host::PrefEntry&)> onWrite;
 
  private:
-  using Stored = std::variant<std::int32_t, float, std::string>;
-  static host::PrefEntry Entry(const std::string& k, const Stored& v) {
-    host::PrefEntry e;
-    e.key = k;
-    if (auto* i = std::get_if<std::int32_t>(&v)) {
-      e.type = host::PrefType::Int;
-      e.intValue = *i;
-    } else if (auto* f = std::get_if<float>(&v)) {
-      e.type = host::PrefType::Float;
-      e.floatValue = *f;
-    } else {
-      e.type = host::PrefType::String;
-      e.stringValue = std::get<std::string>(v);
-    }
-    return e;
+  using Map = std::map<std::string, StoredValue, std::less<>>;
+
+  const StoredValue* Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
   }
-  void Put(std::string_view key, Stored v) {
+  template <class Set>
+  Map::value_type& Slot(std::string_view key, Set set) {
     auto it = values_.find(key);
-    if (it == values_.end())
-      it = values_.emplace(std::string(key), std::move(v)).first;
-    else
-      it->second = std::move(v);
-    if (onWrite) onWrite(Entry(it->first, it->second));
+    if (it == values_.end()) it = values_.emplace(std::string(key), StoredValue{}).first;
+    set(it->second);
+    return *it;
   }
-  std::map<std::string, Stored, std::less<>> values_;
+  void Wrote(const Map::value_type& node) {
+    if (onWrite) onWrite(node.second.Entry(node.first));
+  }
+  Map values_;
 };
 
 }  // namespace runtime

@@ -2,35 +2,29 @@
 //
 // Reads and writes go to an in-memory copy. A write marks its key dirty. At the end of a frame
 // (EndFrame or Save, which the world calls every frame) the frame's dirty keys are encoded as one
-// record and appended to the frame journal beside the database (prefs.sqlite-frames): copied
-// into a shared memory mapping of the file, whose space is reserved when the store opens (or,
-// when it cannot be mapped, with a single write). Once that has returned the frame's writes are
-// with the operating system and survive the process being killed; only a power cut can lose the
-// last frames.
+// record (record_codec.h) and copied into the frame journal beside the database
+// (prefs.sqlite-frames, journal_file.h), a shared mapping of the file: no system call, and once
+// that has returned the frame survives the process being killed. The writer thread
+// (frame_writer.h) gathers the records for up to a tenth of a second and commits them to the
+// database (prefs_table.h) in one transaction with full sync, with the number of the last frame
+// in it: from then on they survive a power cut too. When the writer has caught up and the
+// journal has grown past a few hundred kilobytes (and whenever the store is closed), the frame
+// thread empties the journal.
 //
-// A writer thread then applies the journal's records to the database, one transaction per frame,
-// together with the number of the last frame applied. When it has caught up and the journal has
-// grown past a few hundred kilobytes (and whenever the store is closed), the journal is emptied.
 // Opening a store plays every journal record the database has not had yet into it, up to the
-// first one cut short by a kill, or the unused space after the last one. Another program reading
-// the database (the prefs command while the game runs) therefore sees a frame's writes a few
-// milliseconds after the frame; a second SqlitePrefs on the same file sees them at once, as it
-// reads the journal too.
+// first one cut short by a kill, or the unused space after the last one, and commits them. One
+// that cannot be committed (another program holds the database) stays in the journal until a
+// later frame holding its values is in the database. A damaged journal is copied aside
+// (prefs.sqlite-frames.damaged-1, ...), reported, and the frames before the damage are kept.
 //
 // One store at a time owns the journal (it holds a lock on it). A second store opened on the
-// same file while the first is open leaves the journal alone and commits its own writes to the
-// database at the end of each frame, on the calling thread, as does a store whose journal cannot
-// be opened.
+// same file while the first is open reads the journal (so it sees the first one's frames at
+// once) but never writes or empties it: it commits its own writes to the database at the end of
+// each frame, on the calling thread, as does a store whose journal cannot be used.
 //
-// The database runs in WAL mode with synchronous=NORMAL. Other tables in the same file (the
-// notification simulator keeps its own) are left alone.
-//
-// A store that cannot be opened or is damaged is set aside under a new name
-// (prefs.sqlite.damaged-1, -2, ...), reported, and replaced by a fresh store holding whatever
-// rows could still be read from it, brought up to date from the journal. A damaged journal is
-// copied aside the same way (prefs.sqlite-frames.damaged-1, ...), reported, and the frames before
-// the damage are kept. When not even a fresh file can be made, the game plays on from memory and
-// that is reported too.
+// A database that cannot be opened or is damaged is set aside, reported, and replaced by a fresh
+// one holding whatever rows could still be read from it (see prefs_table.h). When not even a
+// fresh file can be made, the game plays on from memory and that is reported too.
 #pragma once
 
 #include <cstddef>
@@ -45,11 +39,14 @@
 #include <vector>
 
 #include "host/prefs.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "runtime/prefs/record_codec.h"
+#include "runtime/prefs/stored_value.h"
 
 namespace runtime {
+
+class FrameWriter;
+class JournalFile;
+class PrefsTable;
 
 class SqlitePrefs final : public host::PrefsStore {
  public:
@@ -89,7 +86,7 @@ class SqlitePrefs final : public host::PrefsStore {
 
   std::vector<host::PrefEntry> Entries() const override;
 
-  // Makes this frame's writes durable: one record appended to the journal (or, for a store
+  // Makes this frame's writes durable: one record copied into the journal (or, for a store
   // without one, one transaction). A save that fails (the disk is full, another program holds
   // the database) is reported once and retried by the next call; the writes stay visible
   // meanwhile. Also tells what the writer thread has had to report since the last call.
@@ -112,17 +109,14 @@ class SqlitePrefs final : public host::PrefsStore {
   const std::filesystem::path& Path() const { return path_; }
 
   // True when the store lives in memory only: nothing written will outlive the process.
-  bool InMemoryOnly() const { return db_ == nullptr; }
+  bool InMemoryOnly() const { return table_ == nullptr && writer_ == nullptr; }
 
   // Keys written but not yet saved (in the journal, or in the database for a store without one).
   std::size_t PendingWrites() const { return dirty_.size(); }
 
  private:
-  struct Value {
-    host::PrefType type = host::PrefType::Int;
-    std::int32_t intValue = 0;
-    float floatValue = 0.0f;
-    std::string stringValue;
+  struct Held {
+    StoredValue value;
     bool dirty = false;
   };
 
@@ -133,23 +127,27 @@ class SqlitePrefs final : public host::PrefsStore {
     }
   };
 
-  using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+  using Map = std::unordered_map<std::string, Held, KeyHash, std::equal_to<>>;
   using Node = Map::value_type;
 
-  struct Statements;
-  class Writer;
-
-  SqlitePrefs(std::filesystem::path path, Report report);
+  SqlitePrefs(std::filesystem::path path, Report report, std::size_t emptyJournalAt);
   static std::unique_ptr<SqlitePrefs> OpenReporting(const std::filesystem::path& path,
                                                     Report report, std::size_t emptyJournalAt);
 
-  const Value* Find(std::string_view key) const;
-  Node& Slot(std::string_view key, bool& isNew);
-  void Wrote(Node& node, bool changed);
+  const StoredValue* Find(std::string_view key) const;
+  template <class Set>
+  void Write(std::string_view key, Set set);
+  // Puts a value read while opening; dirty when it must still be saved.
+  void Load(std::string_view key, const StoredValue& value, bool dirty);
+  // The record of the dirty keys, numbered frame.
+  std::string_view EncodeDirty(std::uint64_t frame);
+  // Owner: copies the dirty keys' record into the journal and queues it for the writer.
+  void AppendFrame();
   // Commits the dirty keys in one transaction on this thread, recording applied as the last
   // journal frame applied when given.
-  bool Commit(std::optional<std::uint64_t> applied = std::nullopt);
-  void AppendFrame();
+  bool CommitDirectly(std::optional<std::uint64_t> applied);
+  void Saved();
+  void Failed(const std::string& why);
   void TellWriterReports();
   void Tell(std::string_view line) const;
 
@@ -160,16 +158,19 @@ class SqlitePrefs final : public host::PrefsStore {
   // Nodes of values_ written since the last save; an unordered_map's nodes never move.
   std::vector<Node*> dirty_;
   bool failing_ = false;
+  record::Encoder encoder_;  // keeps its buffer from frame to frame
 
-  sqlite3* db_ = nullptr;
-  std::unique_ptr<Statements> statements_;
-
-  // The journal and its writer thread, when this store owns the journal. The thread has the
-  // database to itself: the frame thread then never touches db_ or statements_.
-  int journal_ = -1;
-  std::unique_ptr<Writer> writer_;
-  std::uint64_t nextFrame_ = 1;  // the number of the next journal record
-  std::string record_;           // the record being encoded, kept for its capacity
+  // A store that commits each frame itself has the table; one that owns the journal gives the
+  // table to its writer thread, and the frame thread never touches it again.
+  std::unique_ptr<PrefsTable> table_;
+  std::unique_ptr<JournalFile> journal_;
+  std::unique_ptr<FrameWriter> writer_;
+  // A store that owns the journal but could not map it marks the journal's frames as had with
+  // each commit, so that a later opening does not play them over newer values.
+  std::optional<std::uint64_t> directApplied_;
+  const std::size_t emptyJournalAt_;
+  std::uint64_t nextFrame_ = 1;      // the number of the next journal record
+  std::uint64_t lastJournaled_ = 0;  // the number of the last record in the journal
 };
 
 // $XDG_DATA_HOME/busgame/prefs.sqlite, else $HOME/.local/share/busgame/prefs.sqlite.

@@ -6,14 +6,17 @@
 #include <stdlib.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
+#include "runtime/prefs/memory_prefs.h"
 #include "tests/unit/prefs/temp_dir.h"
 
 namespace {
@@ -150,10 +153,14 @@ TEST(SqlitePrefs, TypedReadsSeeWritesAtOnceAndAfterReopening) {
     const auto path = dir / "prefs.sqlite";
     {
       auto store = SqlitePrefs::Open(path, {});
-      for (const Value& value : c.writes) Write(*store, c.key, value);
-      const Value now = Read(*store, c.key, c.fallback);
-      EXPECT_TRUE(Same(now, c.expected)) << Show(now);
-      EXPECT_EQ(store->HasKey(c.key), !c.writes.empty());
+      runtime::MemoryPrefs memory;  // holds its values the same way
+      for (host::PrefsStore* each :
+           {static_cast<host::PrefsStore*>(store.get()), static_cast<host::PrefsStore*>(&memory)}) {
+        for (const Value& value : c.writes) Write(*each, c.key, value);
+        const Value now = Read(*each, c.key, c.fallback);
+        EXPECT_TRUE(Same(now, c.expected)) << Show(now);
+        EXPECT_EQ(each->HasKey(c.key), !c.writes.empty());
+      }
       store->EndFrame();
     }
     auto reopened = SqlitePrefs::Open(path, {});
@@ -185,6 +192,24 @@ TEST(SqlitePrefs, EndFrameMakesWritesDurableWithoutSaveOrClose) {
   // A program reading the database itself sees the frames once the writer has applied them.
   EXPECT_TRUE(game->Drain());
   EXPECT_EQ(Connection(path).Count("prefs"), 3);
+}
+
+// The writer commits the frames it gathers a moment after them, without being asked: a program
+// reading the database sees a frame well before the store closes.
+TEST(SqlitePrefs, TheWriterCommitsFramesOnItsOwn) {
+  TempDir dir;
+  const auto path = dir / "prefs.sqlite";
+  auto game = SqlitePrefs::Open(path, {});
+  game->SetInt("coinAmount", 1500);
+  game->EndFrame();
+  game->SetInt("Min", 3);
+  game->EndFrame();
+  const Connection reader(path);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (reader.Count("prefs") < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(reader.Count("prefs"), 2);
 }
 
 TEST(SqlitePrefs, EntriesAreOrderedByKeyWithTheirTypes) {
