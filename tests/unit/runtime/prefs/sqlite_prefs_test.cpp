@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "runtime/prefs/memory_prefs.h"
-#include "tests/unit/prefs/temp_dir.h"
+#include "tests/unit/runtime/prefs/temp_dir.h"
 
 namespace {
 

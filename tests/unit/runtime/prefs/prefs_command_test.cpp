@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/prefs/sqlite_prefs.h"
-#include "tests/unit/prefs/temp_dir.h"
+#include "tests/unit/runtime/prefs/temp_dir.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "runtime/prefs/sqlite_prefs.h"
-#include "tests/unit/prefs/database_holder.h"
-#include "tests/unit/prefs/temp_dir.h"
+#include "tests/unit/runtime/prefs/database_holder.h"
+#include "tests/unit/runtime/prefs/temp_dir.h"
 
 namespace {
 
