@@ -103,7 +103,7 @@ struct LevelInPlay {
       error = "no route for the level";
       return;
     }
-    driver = std::make_unique<autoplay::RouteDriver>(*bus.get(), *route);
+    driver = std::make_unique<autoplay::RouteDriver>(*bus, *route);
     engine->world().ForEachObject([&](host::GameObject& o) {
       if (auto* b = o.GetComponent<host::Button>())
         for (const host::OperationBinding& op : b->onClick)

@@ -25,6 +25,7 @@ struct DateTime {
   int minute = 0;
   int second = 0;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): the checker misreads the defaulted comparison
   friend auto operator<=>(const DateTime&, const DateTime&) = default;
 
   // Seconds since 1970-01-01 00:00:00 on the same local calendar, and back.

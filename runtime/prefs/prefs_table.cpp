@@ -443,7 +443,7 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
   if (std::optional<Contents> contents = TryOpen(path, db, problem, code)) {
     try {
       out.table.reset(new PrefsTable(db.get()));
-      db.release();
+      static_cast<void>(db.release());  // the table owns the connection now
     } catch (const SqlError& e) {
       out.reports.push_back(name + " cannot be used (" + e.what() +
                             "); playing from memory, progress will not be saved");
@@ -501,7 +501,7 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
   if (TryOpen(path, db, freshProblem, freshCode)) {
     try {
       out.table.reset(new PrefsTable(db.get()));
-      db.release();
+      static_cast<void>(db.release());  // the table owns the connection now
     } catch (const SqlError& e) {
       freshProblem = e.what();
     }

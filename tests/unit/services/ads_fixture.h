@@ -8,6 +8,7 @@
 #include "tests/support/function_scenes.h"
 #include "tests/support/game_world.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,7 +107,7 @@ class AdsWorld : public test_support::GameWorld {
   }
   host::GameObject* Object(const std::string& name) { return world->CreateObject(name, nullptr); }
 
-  void RunFor(double seconds) { Frames(static_cast<int>(seconds / kStep + 0.5)); }
+  void RunFor(double seconds) { Frames(static_cast<int>(std::lround(seconds / kStep))); }
   // Frames until the condition holds (at most `limit` seconds); whether it came.
   bool RunUntil(const std::function<bool()>& condition, double limit = 60) {
     for (int i = 0; i < static_cast<int>(limit / kStep); ++i) {
