@@ -5,8 +5,13 @@
 namespace runtime {
 
 FrameWriter::FrameWriter(std::unique_ptr<PrefsTable> table, std::uint64_t applied,
-                         std::string store)
-    : table_(std::move(table)), store_(std::move(store)), queued_(applied), applied_(applied) {
+                         std::string store, std::string trouble)
+    : table_(std::move(table)),
+      store_(std::move(store)),
+      queued_(applied),
+      applied_(applied),
+      failing_(!trouble.empty()),
+      trouble_(std::move(trouble)) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -44,10 +49,16 @@ void FrameWriter::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::vector<std::string> FrameWriter::TakeReports() {
+std::vector<std::string> FrameWriter::TakeReports(std::string& trouble) {
   std::lock_guard lock(mutex_);
   hasReports_.store(false, std::memory_order_relaxed);
+  trouble = trouble_;
   return std::exchange(reports_, {});
+}
+
+std::string FrameWriter::Trouble() {
+  std::lock_guard lock(mutex_);
+  return trouble_;
 }
 
 void FrameWriter::Run() {
@@ -76,12 +87,14 @@ void FrameWriter::Run() {
       applied_.store(frame, std::memory_order_release);
       if (failing_) Report("save store " + store_ + ": saving again");
       failing_ = false;
+      trouble_.clear();
     } else {
       ++failures_;
-      if (!failing_) {
+      if (!failing_ || trouble_.empty()) {
         Report("save store " + store_ + ": could not save " + std::to_string(outcome.entries) +
                " entries (" + outcome.why + "); they are kept in its journal and tried again");
       }
+      trouble_ = outcome.why;
       failing_ = true;
       retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
     }

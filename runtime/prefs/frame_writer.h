@@ -32,7 +32,10 @@ class FrameWriter {
   static constexpr std::chrono::milliseconds kRetryDelay{500};
 
   // The table is the writer's alone from now on. applied: the last frame it holds.
-  FrameWriter(std::unique_ptr<PrefsTable> table, std::uint64_t applied, std::string store);
+  // trouble: why the table could not be written when opened (empty: none); it stays until a
+  // commit works.
+  FrameWriter(std::unique_ptr<PrefsTable> table, std::uint64_t applied, std::string store,
+              std::string trouble = {});
   // Stops, as Stop does.
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
@@ -52,7 +55,10 @@ class FrameWriter {
   std::uint64_t Applied() const { return applied_.load(std::memory_order_acquire); }
 
   bool HasReports() const { return hasReports_.load(std::memory_order_relaxed); }
-  std::vector<std::string> TakeReports();
+  // The lines to report; trouble is set to why commits fail now (empty when they work).
+  std::vector<std::string> TakeReports(std::string& trouble);
+  // Frame thread, before the first record is queued.
+  std::string Trouble();
 
  private:
   void Run();
@@ -74,6 +80,7 @@ class FrameWriter {
   bool now_ = false;  // Drain is waiting: no gathering, no pause before a retry
   std::chrono::steady_clock::time_point retryAt_;
   std::vector<std::string> reports_;
+  std::string trouble_;
   std::atomic<bool> hasReports_{false};
 
   std::string batch_;  // the writer's own: records taken, not yet committed

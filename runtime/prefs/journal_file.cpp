@@ -25,6 +25,14 @@ void InOrder() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+std::atomic<JournalFault> faultHook{nullptr};
+
+// The errno code a test has the next call of this kind fail with; 0: none.
+int Fault(JournalCall call) {
+  const JournalFault fault = faultHook.load(std::memory_order_acquire);
+  return fault != nullptr ? fault(call) : 0;
+}
+
 std::string Text(int error) {
   return std::strerror(error);
 }
@@ -54,6 +62,10 @@ bool EndsCleanly(std::string_view rest, std::uint64_t old) {
 
 }  // namespace
 
+void SetJournalFault(JournalFault fault) {
+  faultHook.store(fault, std::memory_order_release);
+}
+
 JournalScan ScanJournal(std::string_view bytes, std::uint64_t applied) {
   JournalScan scan;
   while (scan.soundBytes < bytes.size()) {
@@ -68,6 +80,10 @@ JournalScan ScanJournal(std::string_view bytes, std::uint64_t applied) {
 }
 
 JournalFile::JournalFile(const std::filesystem::path& path) {
+  if (const int fault = Fault(JournalCall::Open); fault != 0) {
+    error_ = fault;
+    return;
+  }
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     error_ = errno;
@@ -91,8 +107,18 @@ JournalFile::~JournalFile() {
   Close(false, problem);
 }
 
+std::size_t JournalFile::SizeOnDisk() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  return static_cast<std::size_t>(info.st_size);
+}
+
 bool JournalFile::ReadAll(std::string& bytes, int& error) const {
   bytes.clear();
+  if (const int fault = Fault(JournalCall::Read); fault != 0) {
+    error = fault;
+    return false;
+  }
   struct stat info {};
   if (fstat(fd_, &info) != 0) {
     error = errno;
@@ -115,6 +141,10 @@ bool JournalFile::ReadAll(std::string& bytes, int& error) const {
 }
 
 bool JournalFile::Map(std::size_t keep, std::string& problem) {
+  if (const int fault = Fault(JournalCall::Allocate); fault != 0) {
+    problem = Text(fault);
+    return false;
+  }
   if (ftruncate(fd_, static_cast<off_t>(keep)) != 0) {
     problem = Text(errno);
     return false;
@@ -122,10 +152,14 @@ bool JournalFile::Map(std::size_t keep, std::string& problem) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t size = (keep + kReserve + page - 1) / page * page;
   // Everything in the file after the records is zero, as the appends need.
-  const int rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
-  void* map = rc == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : nullptr;
+  int rc = Fault(JournalCall::Allocate);
+  if (rc == 0) rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+  int mapFault = rc == 0 ? Fault(JournalCall::Map) : 0;
+  void* map = rc == 0 && mapFault == 0
+                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                  : MAP_FAILED;
   if (rc != 0 || map == MAP_FAILED) {
-    problem = Text(rc != 0 ? rc : errno);
+    problem = Text(rc != 0 ? rc : mapFault != 0 ? mapFault : errno);
     // The space reserved is zeros, which an opening reads as unused: cutting it off again only
     // tidies up.
     if (ftruncate(fd_, static_cast<off_t>(keep)) != 0) {
@@ -144,7 +178,8 @@ bool JournalFile::Append(std::string_view bytes, int& error) {
     // Twice the space, or as much as the record needs.
     const std::size_t size =
         std::max(mapSize_ * 2, (size_ + bytes.size() + mapSize_ - 1) / mapSize_ * mapSize_);
-    const int rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+    int rc = Fault(JournalCall::Allocate);
+    if (rc == 0) rc = posix_fallocate(fd_, 0, static_cast<off_t>(size));
     if (rc != 0) {
       error = rc;
       return false;

@@ -31,6 +31,18 @@ struct JournalScan {
 // applied is the last frame the database has had.
 JournalScan ScanJournal(std::string_view bytes, std::uint64_t applied);
 
+// The journal's system calls, by kind, for tests that make them fail.
+enum class JournalCall {
+  Open,      // open(2) and flock(2)
+  Read,      // fstat(2) and pread(2)
+  Allocate,  // ftruncate(2), posix_fallocate(3) and mremap(2): the file's space
+  Map,       // mmap(2)
+};
+// When set (tests only: nothing else sets it), called before each of the journal's system calls;
+// a nonzero errno code it returns makes that call fail with it. Set it while no store is open.
+using JournalFault = int (*)(JournalCall);
+void SetJournalFault(JournalFault fault);
+
 class JournalFile {
  public:
   // Opens (or creates) the journal and takes its lock when no other store holds it. The lock is
@@ -45,6 +57,9 @@ class JournalFile {
   bool Opened() const { return fd_ >= 0; }
   bool Owned() const { return owned_; }
   int Error() const { return error_; }
+
+  // The file's length as it stands (its reserved space too); 0 when that cannot be known.
+  std::size_t SizeOnDisk() const;
 
   // All of the file, read from its start. False, with errno's code in error, when it could not.
   bool ReadAll(std::string& bytes, int& error) const;

@@ -238,6 +238,35 @@ Connection OpenConnection(const fs::path& path) {
   return db;
 }
 
+// Opens a database that cannot be written for reading only. Where not even the files SQLite
+// keeps beside a database can be made (a read-only folder), the file alone is read as it stands:
+// a database closed cleanly has all of its rows in it.
+Connection OpenReadOnly(const fs::path& path) {
+  const std::string uri = "file:" + path.string();
+  for (const char* query : {"", "?immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const std::string name = uri + query;
+    const int rc = sqlite3_open_v2(
+        name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) continue;
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Opening is lazy: the first read shows whether the file can be read this way.
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
+        SQLITE_OK) {
+      return db;
+    }
+  }
+  return nullptr;
+}
+
+// Whether an SQLite error says the file is damaged or not a database at all (rather than that
+// it cannot be written, or read just now).
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 // The number of the last journal record the database has had; 0 when it has had none.
 std::uint64_t AppliedFrame(sqlite3* db) {
   Statement statement = Prepare(db, kSelectApplied);
@@ -421,17 +450,41 @@ struct PrefsTable::Statements {
   Statement rollback;
 };
 
-PrefsTable::PrefsTable(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {
-  statements_->begin = Prepare(db, "BEGIN IMMEDIATE");
-  statements_->upsert = Prepare(db, kUpsert);
-  statements_->setApplied = Prepare(db, kSetApplied);
-  statements_->commit = Prepare(db, "COMMIT");
-  statements_->rollback = Prepare(db, "ROLLBACK");
+PrefsTable::PrefsTable(fs::path path, sqlite3* db, bool writable)
+    : path_(std::move(path)), db_(db) {
+  if (writable) Prepared();
+}
+
+void PrefsTable::Prepared() {
+  auto statements = std::make_unique<Statements>();
+  statements->begin = Prepare(db_, "BEGIN IMMEDIATE");
+  statements->upsert = Prepare(db_, kUpsert);
+  statements->setApplied = Prepare(db_, kSetApplied);
+  statements->commit = Prepare(db_, "COMMIT");
+  statements->rollback = Prepare(db_, "ROLLBACK");
+  statements_ = std::move(statements);
 }
 
 PrefsTable::~PrefsTable() {
   statements_.reset();
-  sqlite3_close(db_);
+  if (db_ != nullptr) sqlite3_close(db_);
+}
+
+bool PrefsTable::Reopen(std::string& why) {
+  Connection db;
+  int code = SQLITE_OK;
+  if (!TryOpen(path_, db, why, code)) return false;
+  statements_.reset();
+  const Connection readOnly(db_);  // closed on the way out
+  db_ = db.release();
+  try {
+    Prepared();
+  } catch (const SqlError& e) {
+    why = e.what();
+    statements_.reset();
+    return false;
+  }
+  return true;
 }
 
 PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
@@ -442,7 +495,7 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
   int code = SQLITE_OK;
   if (std::optional<Contents> contents = TryOpen(path, db, problem, code)) {
     try {
-      out.table.reset(new PrefsTable(db.get()));
+      out.table.reset(new PrefsTable(path, db.get(), true));
       static_cast<void>(db.release());  // the table owns the connection now
     } catch (const SqlError& e) {
       out.reports.push_back(name + " cannot be used (" + e.what() +
@@ -474,10 +527,62 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
     return out;
   }
   db.reset();
+  std::error_code ec;
   if (!Exists(path)) {
+    // A folder that takes no new file now (full, read-only) may take it later: the writes are
+    // kept and tried again. Something else in the way (a file where the folder should be) stays.
+    if (fs::is_directory(path.parent_path(), ec)) {
+      out.table.reset(new PrefsTable(path, nullptr, false));
+      out.unwritable = problem;
+      out.reports.push_back(name + " cannot be created (" + problem +
+                            "); playing on from memory, progress is saved once it can be");
+      return out;
+    }
     out.reports.push_back(name + " cannot be created (" + problem +
                           "); playing from memory, progress will not be saved");
+    out.unwritable = problem;
     return out;
+  }
+
+  // Only a file SQLite finds damaged, or not ours, is set aside. One that cannot be written (a
+  // full disk, a read-only file or folder) is read as it is and written once it can be.
+  if (!IsDamage(code) && !fs::is_directory(path, ec)) {
+    if (Connection readOnly = OpenReadOnly(path)) {
+      int skipped = 0;
+      int rc = sqlite3_exec(readOnly.get(), "BEGIN", nullptr, nullptr, nullptr);
+      try {
+        out.applied = AppliedFrame(readOnly.get());
+      } catch (const SqlError& e) {
+        // A database of ours made before it had the frames' table, or never written to.
+        if (!IsDamage(e.Code())) out.applied = 0;
+        rc = e.Code();
+      }
+      std::vector<Row> rows;
+      if (rc == SQLITE_OK || !IsDamage(rc))
+        rc = Scan(readOnly.get(), kSelectAscending, rows, skipped);
+      sqlite3_exec(readOnly.get(), "COMMIT", nullptr, nullptr, nullptr);
+      if (!IsDamage(rc)) {
+        out.rows = std::move(rows);
+        out.table.reset(new PrefsTable(path, readOnly.release(), false));
+        out.unwritable = problem;
+        out.reports.push_back(name + " cannot be written (" + problem + "); playing on with its " +
+                              std::to_string(out.rows.size()) +
+                              " entries, progress is saved once it can be");
+        if (skipped > 0) {
+          out.reports.push_back(name + ": ignored " + std::to_string(skipped) +
+                                " unreadable entries");
+        }
+        return out;
+      }
+      code = rc;
+      problem = sqlite3_errstr(rc);
+    } else {
+      // Unreadable just now, not known to be damaged: left as it is for a later opening.
+      out.reports.push_back(name + " cannot be read (" + problem +
+                            "); playing from memory, progress will not be saved");
+      out.unwritable = problem;
+      return out;
+    }
   }
 
   std::vector<std::string> salvageProblems;
@@ -500,7 +605,7 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
   int freshCode = SQLITE_OK;
   if (TryOpen(path, db, freshProblem, freshCode)) {
     try {
-      out.table.reset(new PrefsTable(db.get()));
+      out.table.reset(new PrefsTable(path, db.get(), true));
       static_cast<void>(db.release());  // the table owns the connection now
     } catch (const SqlError& e) {
       freshProblem = e.what();
@@ -527,6 +632,13 @@ PrefsTable::Opening PrefsTable::Open(const fs::path& path) {
 PrefsTable::Outcome PrefsTable::Commit(std::string_view records,
                                        std::optional<std::uint64_t> applied) {
   Outcome out;
+  if (statements_ == nullptr && !Reopen(out.why)) {
+    for (std::string_view rest = records; const auto one = record::Read(rest);) {
+      rest.remove_prefix(one->size);
+      record::ForEachEntry(*one, [&out](std::string_view, const StoredValue&) { ++out.entries; });
+    }
+    return out;
+  }
   sqlite3_stmt* upsert = statements_->upsert.get();
   int rc = Step(statements_->begin.get());
   while (!records.empty()) {

@@ -5,10 +5,12 @@
 // The database runs in WAL mode with synchronous=FULL: a commit is on the disk when it returns,
 // and survives a power cut.
 //
-// A database that cannot be opened or is damaged is set aside under a new name
+// A database that SQLite finds damaged, or that is not ours, is set aside under a new name
 // (prefs.sqlite.damaged-1, -2, ...) and replaced by a fresh one; the rows that could still be read
 // from it come back with the opening, for the store to save into the fresh one. When not even a
-// fresh file can be made, the opening has no table and the store plays from memory.
+// fresh file can be made, the opening has no table and the store plays from memory. One that
+// cannot be written (a full disk, a read-only file or folder) is read as it stands and the
+// table commits to it once it can.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,8 @@ class PrefsTable {
     bool rowsUnsaved = false;
     std::uint64_t applied = 0;  // the last journal frame the rows hold; 0 when none
     std::vector<std::string> reports;
+    // Why nothing can be saved yet (the file cannot be written or made); empty when it can.
+    std::string unwritable;
   };
 
   // Opens (or creates) the database at path. Never fails: trouble is told in the reports.
@@ -60,13 +64,19 @@ class PrefsTable {
   };
 
   // Applies the entries of whole journal records (one after another in records), in order and
-  // in one transaction, with the last frame applied when given; all of them or none.
+  // in one transaction, with the last frame applied when given; all of them or none. A table
+  // opened while its file could not be written (or made) first tries to open it for writing.
   Outcome Commit(std::string_view records, std::optional<std::uint64_t> applied);
 
  private:
   struct Statements;
-  explicit PrefsTable(sqlite3* db);
+  // db: the connection, none or read-only when not writable.
+  PrefsTable(std::filesystem::path path, sqlite3* db, bool writable);
+  void Prepared();
+  // Opens the database for writing in place of a read-only connection (or none).
+  bool Reopen(std::string& why);
 
+  const std::filesystem::path path_;
   sqlite3* db_;
   std::unique_ptr<Statements> statements_;
 };

@@ -1,6 +1,7 @@
 #include "runtime/prefs/sqlite_prefs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -60,6 +61,7 @@ SqlitePrefs::~SqlitePrefs() {
       Tell("save store journal " + QuotedPath(JournalPath(path_)) + ": " + problem);
     }
   } else {
+    retryAt_ = {};
     CommitDirectly(directApplied_);
     if (journal_) {
       std::string problem;
@@ -105,6 +107,12 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
 
   PrefsTable::Opening opening = PrefsTable::Open(absolute);
   for (const std::string& line : opening.reports) store->Tell(line);
+  if (!opening.unwritable.empty()) {
+    store->openTrouble_ = opening.unwritable;
+  } else if (opening.table == nullptr) {
+    store->openTrouble_ =
+        opening.reports.empty() ? std::string("it cannot be opened") : opening.reports.front();
+  }
   for (const PrefsTable::Row& row : opening.rows) {
     store->Load(row.key, row.value, opening.rowsUnsaved && opening.table != nullptr);
   }
@@ -112,6 +120,18 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
   if (journal->Opened() && !read) {
     store->Tell("save store journal " + QuotedPath(journalPath) + " cannot be read (" +
                 std::strerror(readError) + "); its frames are left in it");
+    if (journal->Owned() && opening.table != nullptr) {
+      // Its frames are not known, but none is numbered past the last one the database has by
+      // more than the records the file could hold: this store's commits are marked as having
+      // them all, so that a later opening does not play them over newer values. The lock stays
+      // taken meanwhile.
+      const std::uint64_t most = journal->SizeOnDisk() / record::kHeaderSize + 1;
+      store->directApplied_ = opening.applied + most;
+      store->table_ = std::move(opening.table);
+      store->journal_ = std::move(journal);
+      store->CommitDirectly(store->directApplied_);
+      return store;
+    }
   }
 
   // The journal: every frame the database has not had yet is played into the store.
@@ -146,7 +166,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::OpenReporting(const std::filesystem::p
       store->lastJournaled_ = last;
       store->journal_ = std::move(journal);
       store->writer_ = std::make_unique<FrameWriter>(
-          std::move(store->table_), committed ? last : opening.applied, QuotedPath(absolute));
+          std::move(store->table_), committed ? last : opening.applied, QuotedPath(absolute),
+          std::exchange(store->openTrouble_, {}));
+      store->writerTrouble_ = store->writer_->Trouble();
       return store;
     }
     store->Tell("save store journal " + QuotedPath(journalPath) + " cannot be used (" + problem +
@@ -248,7 +270,12 @@ void SqlitePrefs::EndFrame() {
 }
 
 bool SqlitePrefs::Drain() {
-  if (!writer_) return !failing_;
+  if (!writer_) {
+    // A store that commits each frame itself tries again at once.
+    retryAt_ = {};
+    CommitDirectly(directApplied_);
+    return !failing_;
+  }
   const bool applied = writer_->Drain();
   TellWriterReports();
   return applied;
@@ -282,11 +309,19 @@ void SqlitePrefs::AppendFrame() {
 bool SqlitePrefs::CommitDirectly(std::optional<std::uint64_t> applied) {
   if (dirty_.empty()) return true;
   if (table_ != nullptr) {
+    // After a failure, not every frame: a full disk or a file that cannot be written is tried
+    // again a moment later.
+    const auto now = std::chrono::steady_clock::now();
+    if (failing_ && now < retryAt_) return false;
     const PrefsTable::Outcome outcome = table_->Commit(EncodeDirty(0), applied);
     if (!outcome.committed) {
+      retryAt_ = now + FrameWriter::kRetryDelay;
       Failed(outcome.why);
       return false;
     }
+    if (!openTrouble_.empty() && !failing_)
+      Tell("save store " + QuotedPath(path_) + ": saving again");
+    openTrouble_.clear();
   }
   Saved();
   return true;
@@ -295,6 +330,7 @@ bool SqlitePrefs::CommitDirectly(std::optional<std::uint64_t> applied) {
 void SqlitePrefs::Saved() {
   if (failing_) Tell("save store " + QuotedPath(path_) + ": saving again");
   failing_ = false;
+  failWhy_.clear();
   for (Node* node : dirty_) node->second.dirty = false;
   dirty_.clear();
 }
@@ -303,13 +339,20 @@ void SqlitePrefs::Failed(const std::string& why) {
   if (!failing_) {
     Tell("save store " + QuotedPath(path_) + ": could not save " + std::to_string(dirty_.size()) +
          " entries (" + why + "); trying again next frame");
+    failWhy_ = why;
   }
   failing_ = true;
 }
 
 void SqlitePrefs::TellWriterReports() {
   if (!writer_->HasReports()) return;
-  for (const std::string& line : writer_->TakeReports()) Tell(line);
+  for (const std::string& line : writer_->TakeReports(writerTrouble_)) Tell(line);
+}
+
+const std::string& SqlitePrefs::Trouble() const {
+  if (!openTrouble_.empty()) return openTrouble_;
+  if (failing_) return failWhy_;
+  return writerTrouble_;
 }
 
 std::vector<host::PrefEntry> SqlitePrefs::Entries() const {

@@ -22,11 +22,15 @@
 // once) but never writes or empties it: it commits its own writes to the database at the end of
 // each frame, on the calling thread, as does a store whose journal cannot be used.
 //
-// A database that cannot be opened or is damaged is set aside, reported, and replaced by a fresh
-// one holding whatever rows could still be read from it (see prefs_table.h). When not even a
-// fresh file can be made, the game plays on from memory and that is reported too.
+// A database that SQLite finds damaged (or that is not ours) is set aside, reported, and replaced
+// by a fresh one holding whatever rows could still be read from it (see prefs_table.h). One that
+// cannot be written (a full disk, a read-only file or folder) is read as it is and played from
+// memory; the writes stay in memory and in the journal, where that can be written, and are
+// committed once the database can be written again. When not even a fresh file can be made,
+// the game plays on from memory and that is reported too. Trouble() tells what stops saving.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -111,6 +115,11 @@ class SqlitePrefs final : public host::PrefsStore {
   // True when the store lives in memory only: nothing written will outlive the process.
   bool InMemoryOnly() const { return table_ == nullptr && writer_ == nullptr; }
 
+  // Why progress cannot be saved just now (the database cannot be written, the disk is full,
+  // the store plays from memory); empty while saving works. Frame thread, as EndFrame; it
+  // changes only in EndFrame, Drain and Open.
+  const std::string& Trouble() const;
+
   // Keys written but not yet saved (in the journal, or in the database for a store without one).
   std::size_t PendingWrites() const { return dirty_.size(); }
 
@@ -158,7 +167,11 @@ class SqlitePrefs final : public host::PrefsStore {
   // Nodes of values_ written since the last save; an unordered_map's nodes never move.
   std::vector<Node*> dirty_;
   bool failing_ = false;
-  record::Encoder encoder_;  // keeps its buffer from frame to frame
+  std::string failWhy_;        // while failing_
+  std::string openTrouble_;    // why the database could not be written when opened
+  std::string writerTrouble_;  // the writer's, as last taken with its reports
+  std::chrono::steady_clock::time_point retryAt_;  // the next direct commit after a failure
+  record::Encoder encoder_;                        // keeps its buffer from frame to frame
 
   // A store that commits each frame itself has the table; one that owns the journal gives the
   // table to its writer thread, and the frame thread never touches it again.
