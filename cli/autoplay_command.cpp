@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "autoplay/autopilot.h"
 #include "autoplay/modes.h"
@@ -37,6 +38,9 @@ void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCod
   cmd->add_option("--prefs", opts->prefs, "Play on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");
   cmd->callback([opts, &mode, &exitCode] {
+    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
+      if (!std::exchange(told, true)) std::cerr << "busgame autoplay: " << line << "\n";
+    });
     runtime::EngineOptions o;
     o.contentDir = ContentDir(opts->content);
     if (!opts->prefs.empty()) o.prefsPath = opts->prefs;

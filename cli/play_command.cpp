@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autoplay/autopilot.h"
@@ -157,6 +158,12 @@ int Play(const PlayOptions& o) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << kNoDisplay << " (" << SDL_GetError() << ")\n";
     return 1;
+  }
+  // The window shows the store's trouble; a picture taken without one says it here.
+  if (headless) {
+    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
+      if (!std::exchange(told, true)) std::cerr << "busgame play: " << line << "\n";
+    });
   }
   int code = 0;
   {

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <utility>
 
 #include "cli/content_dir.h"
+#include "runtime/engine.h"
 #include "sim/runner.h"
 
 namespace cli {
@@ -25,6 +27,9 @@ void AddSimCommand(CLI::App& root, int& exitCode) {
   sim->add_flag("--trace", opts->trace,
                 "Print every change of objects, texts, saved keys, events, clips and adverts");
   sim->callback([opts, &exitCode] {
+    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
+      if (!std::exchange(told, true)) std::cerr << "busgame sim: " << line << "\n";
+    });
     sim::RunOptions o;
     o.contentDir = ContentDir(opts->content);
     if (!opts->prefs.empty()) o.prefsPath = opts->prefs;

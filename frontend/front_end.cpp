@@ -15,6 +15,8 @@ constexpr Rgba kCaptionBack = RgbaOf(0x000000, 170);
 constexpr Rgba kCaptionText = RgbaOf(0xfff4c2);
 constexpr Rgba kAdvertBack = RgbaOf(0x14181f);
 constexpr Rgba kAdvertText = RgbaOf(0xffffff);
+constexpr Rgba kNoticeBack = RgbaOf(0x8a1c1c);
+constexpr Rgba kNoticeText = RgbaOf(0xffffff);
 constexpr Rgba kBannerBack = RgbaOf(0xf4f4f4);
 constexpr Rgba kBannerText = RgbaOf(0x333333);
 
@@ -414,6 +416,17 @@ void FrontEnd::DrawCaptions() {
   }
 }
 
+// While the save store cannot save, a strip along the top of the window says so and why.
+void FrontEnd::DrawStoreNotice() {
+  const std::string& trouble = engine_.StoreTrouble();
+  if (trouble.empty()) return;
+  const float w = static_cast<float>(painter_->width());
+  const Box b{0, 0, w, 28};
+  list_.FillBox(b, kNoticeBack, "store notice");
+  list_.AddText(b, "Progress cannot be saved: " + trouble, 16, kNoticeText, TextAlign::Centre,
+                "store notice");
+}
+
 void FrontEnd::BuildPicture() {
   int w = options_.width, h = options_.height;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -423,6 +436,7 @@ void FrontEnd::BuildPicture() {
   interface_.Draw(engine_.world(), canvas_, list_);
   DrawCaptions();
   DrawAdverts();
+  DrawStoreNotice();
 }
 
 void FrontEnd::TakeScreenshot(const std::filesystem::path& file) {

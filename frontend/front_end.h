@@ -99,6 +99,7 @@ class FrontEnd final : public runtime::WorldObserver {
   void AdvanceAdvert(double dt);
   void BuildPicture();
   void DrawCaptions();
+  void DrawStoreNotice();
   void DrawAdverts();
   void TakeScreenshot(const std::filesystem::path& file);
 

@@ -50,7 +50,27 @@ bool ReadAdUnits(const content::Json& config, AdNetworkConfig& ads, std::string&
   return true;
 }
 
+std::function<void(std::string_view)>& TroubleNotice() {
+  static std::function<void(std::string_view)> notice;
+  return notice;
+}
+
 }  // namespace
+
+void Engine::SetStoreTroubleNotice(std::function<void(std::string_view)> notice) {
+  TroubleNotice() = std::move(notice);
+}
+
+const std::string& Engine::StoreTrouble() const {
+  static const std::string none;
+  return sqlite_ != nullptr ? sqlite_->Trouble() : none;
+}
+
+void Engine::TellTrouble() {
+  if (troubleTold_ || StoreTrouble().empty()) return;
+  troubleTold_ = true;
+  if (TroubleNotice()) TroubleNotice()("progress cannot be saved: " + StoreTrouble());
+}
 
 std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error) {
   std::unique_ptr<Engine> e(new Engine());
@@ -99,6 +119,7 @@ std::unique_ptr<Engine> Engine::Create(EngineOptions options, std::string& error
   for (auto& line : reports) w.Log(line, true);
   // Trouble the store meets later (a commit that fails) goes to the host log as well.
   if (e->sqlite_) e->sqlite_->SetReport([&w](std::string_view line) { w.Log(line, true); });
+  e->TellTrouble();
   return e;
 }
 
@@ -127,6 +148,7 @@ void Engine::Launch() {
 void Engine::Frame(double realStep) {
   Services::current = services_.get();
   world_->Step(realStep);
+  if (!troubleTold_) TellTrouble();
 }
 
 void Engine::SetPrefsObserver(std::function<void(const host::PrefEntry&)> observer) {

@@ -53,6 +53,12 @@ class Engine {
   void Launch();
   // Plays one frame of the given real duration.
   void Frame(double realStep);
+  // Why the player's progress cannot be saved just now (the save file cannot be written, the
+  // disk is full); empty while saving works. Changes at the end of a frame.
+  const std::string& StoreTrouble() const;
+  // Called once, with the reason, when the store first has trouble (at Create or at the end of a
+  // frame); for every engine made after this is set. The headless commands print it.
+  static void SetStoreTroubleNotice(std::function<void(std::string_view)> notice);
   // Whenever the store is written (the runner's trace).
   void SetPrefsObserver(std::function<void(const host::PrefEntry&)> observer);
 
@@ -64,6 +70,8 @@ class Engine {
   std::unique_ptr<host::PrefsStore> prefs_;
   host::PrefsStore* store_ = nullptr;
   SqlitePrefs* sqlite_ = nullptr;
+  bool troubleTold_ = false;
+  void TellTrouble();
   std::shared_ptr<ContentLibrary> content_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<World> world_;
