@@ -16,6 +16,7 @@
 
 #include "runtime/prefs/journal_file.h"
 #include "runtime/prefs/sqlite_prefs.h"
+#include "tests/unit/runtime/prefs/database_holder.h"
 #include "tests/unit/runtime/prefs/temp_dir.h"
 
 namespace {
@@ -311,16 +312,14 @@ TEST(IoFault, UnreadableJournalIsNotPlayedOverNewerValues) {
   TempDir dir;
   const fs::path path = dir / "prefs.sqlite";
   MakeCareer(path);
-  // A frame left in the journal, not yet in the database: copied aside while its store was
-  // open, then put back once that store has closed.
-  std::string journal;
+  // A frame left in the journal, not yet in the database: another program held the database
+  // while its store closed.
   {
+    prefs_test::DatabaseHolder holder(path);
     auto store = SqlitePrefs::Open(path, {});
     store->SetInt("coinAmount", 1250);
     store->EndFrame();
-    journal = prefs_test::ReadFile(SqlitePrefs::JournalPath(path));
   }
-  prefs_test::WriteFile(SqlitePrefs::JournalPath(path), journal);
   {
     JournalFaultScope unreadable(runtime::JournalCall::Read, EIO);
     Opened opened = OpenCollecting(path);
