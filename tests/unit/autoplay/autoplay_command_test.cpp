@@ -1,5 +1,7 @@
 // `busgame autoplay career`: plays career levels as a player would and reports each one; says so
 // plainly when the content cannot be played.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,10 +17,9 @@ namespace {
 class AutoplayCommandTest : public ::testing::Test {
  protected:
   AutoplayCommandTest() {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("busgame-autoplay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("busgame-autoplay-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "maps");
     std::filesystem::copy_file(std::filesystem::path(BUSGAME_SOURCE_CONTENT) / "maps/new_city1.tmj",

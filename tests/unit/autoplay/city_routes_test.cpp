@@ -1,5 +1,7 @@
 // The routes drawn in the career city: the autopilot drives each from its start to its end
 // without touching a building.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,8 +35,7 @@ class CityRoutesTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("busgame-city-" + std::to_string(GetParam()) + "-" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+           ("busgame-city-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "maps");
     std::filesystem::copy_file(std::filesystem::path(BUSGAME_SOURCE_CONTENT) / "maps/new_city1.tmj",
                                dir_ / "maps/new_city1.tmj",

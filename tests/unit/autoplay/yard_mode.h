@@ -5,6 +5,8 @@
 // folder; the autopilot and the front end see it only through the host and the mode's row.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -105,10 +107,8 @@ inline autoplay::Mode Row() {
 
 // The yard's content in a folder of its own; `failAfter` seconds for the Failed panel (0: never).
 inline std::filesystem::path WriteContent(const std::string& name, float failAfter = 0) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("busgame-yard-" + name + "-" +
-       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("busgame-yard-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "game.json") << R"({"scenes": [

@@ -1,5 +1,7 @@
 // The content loader: good files build the trees they describe, bad files are refused with
 // their path and the place in them.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,8 +49,8 @@ class ContentTest : public ::testing::Test {
   ContentTest() {
     classes_.Add<Gauge>();
     dir_ = std::filesystem::temp_directory_path() /
-           ("busgame-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("busgame-content-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

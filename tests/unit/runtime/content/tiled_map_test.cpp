@@ -1,5 +1,7 @@
 // Maps of the editor in the content: an object's "map" becomes its children, each placed, shaped
 // and set up as drawn; a bad map is refused with its path and the place in it.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,8 +55,8 @@ class MapTest : public ::testing::Test {
   MapTest() {
     classes_.Add<Pump>();
     dir_ = std::filesystem::temp_directory_path() /
-           ("busgame-maps-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("busgame-maps-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "maps");
   }
