@@ -15,4 +15,5 @@ for preset in default release asan tsan; do
   echo "== ctest --preset $preset"
   ctest --preset "$preset" -j "$jobs" || status=1
 done
+scripts/fuzz.sh || status=1
 exit $status

@@ -22,6 +22,29 @@ std::string LineColumn(std::string_view text, std::size_t index) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
+namespace {
+
+// Where `number` first stands as a number of text, outside strings (the end when nowhere).
+std::size_t NumberAt(std::string_view text, std::string_view number) {
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (!number.empty() && text.substr(i, number.size()) == number) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
 Json ParseJson(std::string_view text) {
   try {
     return Json::parse(text);
@@ -34,6 +57,14 @@ Json ParseJson(std::string_view text) {
       if (auto colon = message.find(": ", at); colon != std::string::npos)
         message = message.substr(colon + 2);
     throw Failure{LineColumn(text, index), message};
+  } catch (const Json::out_of_range& e) {
+    // A number beyond a double ("1e400"): the library names the number but not its place, so
+    // the place is that of the first such number outside a string.
+    std::string message = e.what();
+    std::string number;
+    if (auto open = message.find('\''); open != std::string::npos)
+      number = message.substr(open + 1, message.rfind('\'') - open - 1);
+    throw Failure{LineColumn(text, NumberAt(text, number)), "a number is out of range: " + number};
   }
 }
 
