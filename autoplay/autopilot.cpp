@@ -3,18 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "autoplay/press.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"
 
 namespace autoplay {
 
 namespace {
-
-bool Calls(const host::Button& b, std::string_view operation) {
-  for (const host::OperationBinding& op : b.onClick)
-    if (op.operation == operation) return true;
-  return false;
-}
 
 const host::FieldInfo* ObjectFieldInfo(const host::Behaviour& owner, std::string_view name) {
   const host::FieldInfo* f = owner.Class().FindField(name);
