@@ -300,15 +300,21 @@ void GamePlayManager::AssignInfo() {
 // ------------------------------------------------------------------------------ the intro
 
 void GamePlayManager::ShowCutScene() {
+  loading_ = true;
   StartSequence(ShowCutSceneSequence());
+}
+
+void GamePlayManager::EndLoading() {
+  loading_ = false;
+  HIDE(loadingscreen);
+  AccidentBus = host::Find("AccidentBus");
+  if (AccidentBus) AccidentBus->SetActive(false);
 }
 
 host::Sequence GamePlayManager::ShowCutSceneSequence() {
   co_await host::WaitForSeconds(kLoadingSeconds);
 
-  HIDE(loadingscreen);
-  AccidentBus = host::Find("AccidentBus");
-  if (AccidentBus) AccidentBus->SetActive(false);
+  EndLoading();
 
   if (!CutScene) {
     skipCutScene();
@@ -346,6 +352,9 @@ void GamePlayManager::EndIntro() {
 }
 
 void GamePlayManager::skipCutScene() {
+  // A skip while the level is still loading (a level without a cut-scene leaves the skip
+  // control up) ends the loading as well: the sequence that would end it stops below.
+  if (loading_) EndLoading();
   HIDE(SkipCutScene);
   if (CutScene) CutScene->SetActive(false);
   SHOW(objective);
