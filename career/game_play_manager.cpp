@@ -370,11 +370,11 @@ void GamePlayManager::skipCutScene() {
 
 void GamePlayManager::startTimer() {
   if (actors::clock* c = actors::clock::_instance.get())
-    c->playfirst = true;
+    c->SetRunning(true);
   else
     host::Log("GamePlayManager: no level clock to start");
   if (actors::Timer* t = actors::Timer::instance.get())
-    t->playfirst = true;
+    t->SetRunning(true);
   else
     host::Log("GamePlayManager: no stopwatch to start");
   if (host::Prefs().GetInt(keys::FromMainMenu, 0) == 1) host::Prefs().SetInt(keys::FromMainMenu, 0);

@@ -26,7 +26,7 @@ void TriggerEnter::CompLevel() {
     watch->stop();
   else
     host::Log("CompLevel: no stopwatch in the level");
-  if (actors::clock* countdown = actors::clock::_instance.get()) countdown->playfirst = false;
+  if (actors::clock* countdown = actors::clock::_instance.get()) countdown->LevelOver();
 
   GamePlayManager* m = GamePlayManager::Instance.get();
   if (m && m->comp)

@@ -39,10 +39,11 @@ void SetBusConstraints(host::Constraints constraints) {
   }
 }
 
-// Runs or halts the countdown and the stopwatch, those the scene has.
+// Runs or halts the countdown and the stopwatch, those the scene has; the clocks of a level that
+// is over stay halted.
 void SetClocksRunning(bool running) {
-  if (auto* countdown = actors::clock::_instance.get()) countdown->playfirst = running;
-  if (auto* stopwatch = actors::Timer::instance.get()) stopwatch->playfirst = running;
+  if (auto* countdown = actors::clock::_instance.get()) countdown->SetRunning(running);
+  if (auto* stopwatch = actors::Timer::instance.get()) stopwatch->SetRunning(running);
 }
 
 // Advances a mode's level number: 19 goes on to 0 and unlocks the next mode.
