@@ -13,6 +13,7 @@
 #include "career/rank.h"
 #include "career/trigger_enter.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/progress.h"
 #include "host/device.h"
 #include "host/driving.h"
 #include "host/log.h"
@@ -72,7 +73,9 @@ void SetBusDrag(float drag) {
 }
 
 std::string LevelCaption() {
-  return "Level " + std::to_string(host::Prefs().GetInt(keys::Level_Number, 0) + 1);
+  // Shown as index + 1, in a wider type so that no stored number overflows it.
+  return "Level " +
+         std::to_string(static_cast<long long>(host::Prefs().GetInt(keys::Level_Number, 0)) + 1);
 }
 
 }  // namespace
@@ -464,8 +467,7 @@ host::Sequence GamePlayManager::ShowPanelBriefly(host::Ref<host::GameObject> pan
 // ------------------------------------------------------------------------------ paid helps
 
 void GamePlayManager::Pay(int n) {
-  coinAmount = host::Prefs().GetInt(keys::coinAmount, 0) - n;
-  host::Prefs().SetInt(keys::coinAmount, coinAmount);
+  coinAmount = progress::AddCoins(host::Prefs(), -n);
   WRITE(coinScore, std::to_string(coinAmount));
 }
 
@@ -474,8 +476,7 @@ void GamePlayManager::StartFuelFilling() {
     StartSequence(handler->FillSequence());
   else
     host::Log("GamePlayManager: no bus trigger handler to run the refill");
-  coinAmount = host::Prefs().GetInt(keys::coinAmount, 0) - kRefuelPrice;
-  host::Prefs().SetInt(keys::coinAmount, coinAmount);
+  coinAmount = progress::AddCoins(host::Prefs(), -kRefuelPrice);
 }
 
 void GamePlayManager::paidRepair() {

@@ -4,6 +4,7 @@
 #include "actors/stopwatch.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/progress.h"
 #include "host/components.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -50,8 +51,7 @@ void SetClocksRunning(bool running) {
 void AdvanceLevel(std::string_view number, std::string_view current, std::string_view unlock,
                   std::string_view nextModeFlag, bool parkingHandOver) {
   host::PrefsStore& prefs = host::Prefs();
-  const int next = prefs.GetInt(number, 0) + 1;
-  prefs.SetInt(number, next);
+  const int next = progress::AddToCounter(prefs, number, 1);
   if (parkingHandOver) {
     prefs.SetInt(keys::FromMainMenu, 0);
     prefs.SetInt(keys::park, 1);
