@@ -72,7 +72,7 @@ void clock::Update() {
   // a parking scene: "Level_Number" there is the career's level, not the one being played.
   if (peers::Instance(kParkingManager)) {
     ShowMinutesZero();
-    playfirst = false;
+    LevelOver();
     TimeOver.checked()->SetActive(true);
     peers::CallInstance(kParkingRank, kParkingFail);
     return;
@@ -83,9 +83,18 @@ void clock::Update() {
   }
 }
 
+void clock::LevelOver() {
+  over_ = true;
+  playfirst = false;
+}
+
+void clock::SetRunning(bool running) {
+  playfirst = running && !over_;
+}
+
 void clock::gameover() {
   TimeOver.checked()->SetActive(true);
-  playfirst = false;
+  LevelOver();
   host::Log("TIMEOVER");
   career_link::ReportCareerFailure();
 }

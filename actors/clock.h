@@ -38,6 +38,12 @@ class clock : public host::BehaviourOf<clock> {
   // Career time-over: the panel, the halt and the failure report.
   void gameover();
 
+  // The level is over (completed or failed): the countdown halts for good.
+  void LevelOver();
+  // Runs or halts the countdown (driving starts, pause, resume); a level that is over stays
+  // halted, so a completed level can no longer time out.
+  void SetRunning(bool running);
+
   int seconds() const { return Seconds; }
 
  private:
@@ -46,6 +52,7 @@ class clock : public host::BehaviourOf<clock> {
   void ShowMinutesZero();
 
   int Seconds = 0;
+  bool over_ = false;
 };
 
 }  // namespace actors

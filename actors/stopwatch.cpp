@@ -42,7 +42,12 @@ void Timer::Update() {
   }
 }
 
+void Timer::SetRunning(bool running) {
+  playfirst = running && !stopped_;
+}
+
 void Timer::stop() {
+  stopped_ = true;
   playfirst = false;
   host::Prefs().SetInt(keys::Min, min);
   host::Prefs().SetInt(keys::Sec, Seconds);

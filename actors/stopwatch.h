@@ -26,13 +26,16 @@ class Timer : public host::BehaviourOf<Timer> {
   void Update() override;
   void OnDestroy() override;
 
-  // Halts, stores "Min" and "Sec", and hands over to the level-end screen.
+  // Halts for good, stores "Min" and "Sec", and hands over to the level-end screen.
   void stop();
+  // Runs or halts the stopwatch (driving starts, pause, resume); once stopped it stays halted.
+  void SetRunning(bool running);
 
   int seconds() const { return Seconds; }
 
  private:
   int Seconds = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace actors

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "actors/fuel.h"
 #include "actors/peers.h"
 #include "career/game_play_manager.h"
 #include "career/trigger_enter.h"
@@ -41,24 +40,24 @@ bool SamePlace(host::Vec3 a, host::Vec3 b) {
 }
 
 // What a finished career boarding walk does, by career level.
-enum class BoardingEnd : unsigned char { Nothing, Complete, BackToDriving, FuelLeftLow };
+enum class BoardingEnd : unsigned char { Nothing, Complete, BackToDriving };
 struct BoardingRow {
   int level;
   BoardingEnd end;
 };
+// At the fuel level (13) the walk only hands the driving view back: the pick-up scene that holds
+// the bus is the one that leaves the tank low and offers the paid refuel, once for the stop.
 constexpr std::array<BoardingRow, 9> kBoardingEnds{{
     {1, BoardingEnd::Complete},
     {8, BoardingEnd::Complete},
     {4, BoardingEnd::BackToDriving},
     {10, BoardingEnd::BackToDriving},
+    {13, BoardingEnd::BackToDriving},
     {16, BoardingEnd::BackToDriving},
     {17, BoardingEnd::BackToDriving},
     {18, BoardingEnd::BackToDriving},
     {19, BoardingEnd::BackToDriving},
-    {13, BoardingEnd::FuelLeftLow},
 }};
-// The pick-up at the fuel level leaves the tank nearly empty.
-constexpr float kFuelAfterPickUp = 20;
 
 BoardingEnd BoardingEndOf(int level) {
   for (const BoardingRow& row : kBoardingEnds)
@@ -206,13 +205,6 @@ void pickPassenegers::FinishCareer() {
     case BoardingEnd::BackToDriving:
       Show(manager.DriveCamera, true);
       Show(handler.Cam, false);
-      Show(manager.controllers, true);
-      break;
-    case BoardingEnd::FuelLeftLow:
-      Show(manager.DriveCamera, true);
-      Show(handler.Cam, false);
-      Fuel::Instance.checked()->currentvalue = kFuelAfterPickUp;
-      Show(manager.PaidFuelbutton, true);
       Show(manager.controllers, true);
       break;
     case BoardingEnd::Nothing:

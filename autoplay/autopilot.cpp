@@ -3,18 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "autoplay/press.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"
 
 namespace autoplay {
 
 namespace {
-
-bool Calls(const host::Button& b, std::string_view operation) {
-  for (const host::OperationBinding& op : b.onClick)
-    if (op.operation == operation) return true;
-  return false;
-}
 
 const host::FieldInfo* ObjectFieldInfo(const host::Behaviour& owner, std::string_view name) {
   const host::FieldInfo* f = owner.Class().FindField(name);
@@ -189,11 +184,13 @@ std::vector<LevelResult> Autopilot::Play(int first, int last,
   }
   engine_.prefs().SetInt(mode_.levelKey, first);
   engine_.world().LoadNow(scene);
+  // The next level is counted only while there is one to play, so that no level number past the
+  // int range is ever made (a last level at the limit ends the run there).
   for (int level = first; level <= last; ++level) {
     LevelResult r = PlayOne(level, level == last);
     if (report) report(r);
     results.push_back(r);
-    if (!r.completed) break;
+    if (!r.completed || level == last) break;
   }
   driver_.reset();
   return results;

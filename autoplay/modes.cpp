@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "autoplay/press.h"
 #include "host/bindings.h"
 #include "host/scene.h"
 #include "runtime/content/library.h"
@@ -51,6 +52,9 @@ constexpr std::array<const Mode*, 1> kModes{&kCareer};
 
 constexpr double kStartupStep = 1.0 / 60.0;
 
+// The start-up's controls a player answers before the game goes on: the privacy consent.
+constexpr std::array<std::string_view, 1> kStartupPresses{"PrivacyAccepted"};
+
 }  // namespace
 
 std::span<const Mode* const> Modes() {
@@ -61,6 +65,10 @@ const Mode* FindMode(std::string_view name) {
   for (const Mode* m : kModes)
     if (m->name == name) return m;
   return nullptr;
+}
+
+std::span<const std::string_view> StartupPresses() {
+  return kStartupPresses;
 }
 
 const Mode& Career() {
@@ -83,10 +91,14 @@ bool StartLevel(runtime::Engine& engine, const Mode& mode, int level, std::strin
     return false;
   }
   runtime::World& world = engine.world();
-  // Until the scene the start-up goes on to is in (a load still pending would replace ours).
+  // Until the scene the start-up goes on to is in (a load still pending would replace ours),
+  // answering what the start-up asks as a player does.
+  PressCalling finger({kStartupPresses.begin(), kStartupPresses.end()});
   for (double t = 0; t < startupSeconds && (world.activeScene() == 0 || world.loadPending());
-       t += kStartupStep)
+       t += kStartupStep) {
+    finger.Frame(world);
     engine.Frame(kStartupStep);
+  }
   engine.prefs().SetInt(mode.levelKey, level);
   world.LoadNow(scene);
   return true;

@@ -70,10 +70,14 @@ std::span<const Mode* const> Modes();
 const Mode* FindMode(std::string_view name);
 const Mode& Career();
 
+// The operations of the start-up's controls that a player answers before the game goes on (the
+// privacy consent): StartLevel presses them whenever they are shown.
+std::span<const std::string_view> StartupPresses();
+
 // Level `level` of the mode as the level selection leaves it: the start-up scene first plays
 // until the game moves on from it (the platform's services come up there; at most
-// `startupSeconds`), then the mode's scene loads with the level chosen. False, with the reason,
-// when the content has no scene of the mode.
+// `startupSeconds`, pressing the start-up's controls as they show), then the mode's scene loads
+// with the level chosen. False, with the reason, when the content has no scene of the mode.
 bool StartLevel(runtime::Engine& engine, const Mode& mode, int level, std::string& error,
                 double startupSeconds = 15);
 // The position of the mode's scene in the content's scene list, or -1.

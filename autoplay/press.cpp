@@ -19,4 +19,33 @@ void PressWhenVisible::Frame(runtime::World& world) {
   }
 }
 
+bool Calls(const host::Button& button, std::string_view operation) {
+  for (const host::OperationBinding& op : button.onClick)
+    if (op.operation == operation) return true;
+  return false;
+}
+
+void PressCalling::Frame(runtime::World& world) {
+  std::vector<host::Ref<host::Button>> shown;
+  world.ForEachObject([&](host::GameObject& o) {
+    host::Button* b = o.GetComponent<host::Button>();
+    if (!b || !o.activeInHierarchy() || !b->interactable) return;
+    for (std::string_view op : operations_)
+      if (Calls(*b, op)) {
+        shown.emplace_back(b);
+        return;
+      }
+  });
+  // Pressed after the search: a press may change the world.
+  for (host::Ref<host::Button>& b : shown) {
+    bool wasInView = false;
+    for (const host::Ref<host::Button>& seen : inView_) wasInView = wasInView || seen == b;
+    host::Button* button = b.get();
+    if (!wasInView && button && button->gameObject().activeInHierarchy() &&
+        runtime::PressButton(world, *button))
+      ++presses_;
+  }
+  inView_ = std::move(shown);
+}
+
 }  // namespace autoplay

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/components.h"
+#include "host/ref.h"
 #include "runtime/world.h"
 
 namespace autoplay {
@@ -26,6 +29,25 @@ class PressWhenVisible {
     bool shown = false;  // pressed while it is in view; pressed again once it has been hidden
   };
   std::vector<Entry> entries_;
+  int presses_ = 0;
+};
+
+// Whether a press of the button runs the operation (by its name, whatever the class).
+bool Calls(const host::Button& button, std::string_view operation);
+
+// Buttons found by the operation they run, among all the world's objects each frame (so a scene
+// loaded meanwhile is searched as well): each is pressed once each time it comes into view.
+class PressCalling {
+ public:
+  explicit PressCalling(std::vector<std::string_view> operations)
+      : operations_(std::move(operations)) {}
+  // Looks at every button of the world; call once a frame.
+  void Frame(runtime::World& world);
+  int presses() const { return presses_; }
+
+ private:
+  std::vector<std::string_view> operations_;
+  std::vector<host::Ref<host::Button>> inView_;  // pressed, and not hidden since
   int presses_ = 0;
 };
 

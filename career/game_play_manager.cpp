@@ -13,6 +13,7 @@
 #include "career/rank.h"
 #include "career/trigger_enter.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/progress.h"
 #include "host/device.h"
 #include "host/driving.h"
 #include "host/log.h"
@@ -72,7 +73,9 @@ void SetBusDrag(float drag) {
 }
 
 std::string LevelCaption() {
-  return "Level " + std::to_string(host::Prefs().GetInt(keys::Level_Number, 0) + 1);
+  // Shown as index + 1, in a wider type so that no stored number overflows it.
+  return "Level " +
+         std::to_string(static_cast<long long>(host::Prefs().GetInt(keys::Level_Number, 0)) + 1);
 }
 
 }  // namespace
@@ -300,15 +303,21 @@ void GamePlayManager::AssignInfo() {
 // ------------------------------------------------------------------------------ the intro
 
 void GamePlayManager::ShowCutScene() {
+  loading_ = true;
   StartSequence(ShowCutSceneSequence());
+}
+
+void GamePlayManager::EndLoading() {
+  loading_ = false;
+  HIDE(loadingscreen);
+  AccidentBus = host::Find("AccidentBus");
+  if (AccidentBus) AccidentBus->SetActive(false);
 }
 
 host::Sequence GamePlayManager::ShowCutSceneSequence() {
   co_await host::WaitForSeconds(kLoadingSeconds);
 
-  HIDE(loadingscreen);
-  AccidentBus = host::Find("AccidentBus");
-  if (AccidentBus) AccidentBus->SetActive(false);
+  EndLoading();
 
   if (!CutScene) {
     skipCutScene();
@@ -346,6 +355,9 @@ void GamePlayManager::EndIntro() {
 }
 
 void GamePlayManager::skipCutScene() {
+  // A skip while the level is still loading (a level without a cut-scene leaves the skip
+  // control up) ends the loading as well: the sequence that would end it stops below.
+  if (loading_) EndLoading();
   HIDE(SkipCutScene);
   if (CutScene) CutScene->SetActive(false);
   SHOW(objective);
@@ -361,11 +373,11 @@ void GamePlayManager::skipCutScene() {
 
 void GamePlayManager::startTimer() {
   if (actors::clock* c = actors::clock::_instance.get())
-    c->playfirst = true;
+    c->SetRunning(true);
   else
     host::Log("GamePlayManager: no level clock to start");
   if (actors::Timer* t = actors::Timer::instance.get())
-    t->playfirst = true;
+    t->SetRunning(true);
   else
     host::Log("GamePlayManager: no stopwatch to start");
   if (host::Prefs().GetInt(keys::FromMainMenu, 0) == 1) host::Prefs().SetInt(keys::FromMainMenu, 0);
@@ -455,8 +467,7 @@ host::Sequence GamePlayManager::ShowPanelBriefly(host::Ref<host::GameObject> pan
 // ------------------------------------------------------------------------------ paid helps
 
 void GamePlayManager::Pay(int n) {
-  coinAmount = host::Prefs().GetInt(keys::coinAmount, 0) - n;
-  host::Prefs().SetInt(keys::coinAmount, coinAmount);
+  coinAmount = progress::AddCoins(host::Prefs(), -n);
   WRITE(coinScore, std::to_string(coinAmount));
 }
 
@@ -465,8 +476,7 @@ void GamePlayManager::StartFuelFilling() {
     StartSequence(handler->FillSequence());
   else
     host::Log("GamePlayManager: no bus trigger handler to run the refill");
-  coinAmount = host::Prefs().GetInt(keys::coinAmount, 0) - kRefuelPrice;
-  host::Prefs().SetInt(keys::coinAmount, coinAmount);
+  coinAmount = progress::AddCoins(host::Prefs(), -kRefuelPrice);
 }
 
 void GamePlayManager::paidRepair() {

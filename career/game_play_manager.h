@@ -162,8 +162,11 @@ class GamePlayManager : public host::BehaviourOf<GamePlayManager> {
  private:
   host::Sequence ShowPanelBriefly(host::Ref<host::GameObject> panel);
   void EndIntro();
+  // The end of the loading phase: the panel goes and the level's accident bus waits hidden.
+  void EndLoading();
 
   std::shared_ptr<host::AsyncLoad> load_;
+  bool loading_ = false;      // the loading panel is up for the intro that has not run yet
   unsigned briefingRun_ = 0;  // each (re)start of the briefing ends the one before
   int shownSpeed_ = -1;       // the speed last written into SpeedMeter
   std::string speedText_;     // reused buffer for the speed display

@@ -26,7 +26,7 @@ void TriggerEnter::CompLevel() {
     watch->stop();
   else
     host::Log("CompLevel: no stopwatch in the level");
-  if (actors::clock* countdown = actors::clock::_instance.get()) countdown->playfirst = false;
+  if (actors::clock* countdown = actors::clock::_instance.get()) countdown->LevelOver();
 
   GamePlayManager* m = GamePlayManager::Instance.get();
   if (m && m->comp)
@@ -40,8 +40,7 @@ void TriggerEnter::CompLevel() {
     host::Log("CompLevel: no reward text");
 
   host::PrefsStore& prefs = host::Prefs();
-  coinAmount = prefs.GetInt(keys::coinAmount, 0) + level_end::kCompletionCoins;
-  prefs.SetInt(keys::coinAmount, coinAmount);
+  coinAmount = progress::AddCoins(prefs, level_end::kCompletionCoins);
   progress::UnlockAfterCompletion(prefs, progress::CareerKeys());
 
   std::string time =

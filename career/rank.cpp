@@ -1,5 +1,7 @@
 #include "career/rank.h"
 
+#include <utility>
+
 #include "career/level_tables.h"
 #include "foundation/prefs_keys.h"
 #include "host/prefs.h"
@@ -23,14 +25,21 @@ void Rank::Bind(host::Binder<Rank>& b) {
 }
 
 void Rank::Start() {
-  if (instance && instance.get() != this) {
-    // The first tracker of the run keeps reporting; this copy came with a later scene.
+  if (Rank* kept = instance.get(); kept && kept != this) {
+    // The first tracker of the run keeps reporting; this copy came with a later scene, and
+    // hands it that scene's label (the one it wrote to went with its own scene).
+    if (rank) kept->ShowOn(rank);
     host::Destroy(&gameObject());
     return;
   }
   instance = this;
   host::DontDestroyOnLoad(gameObject().root());
   level = host::Prefs().GetInt(keys::Level_Unlock, 0);
+}
+
+void Rank::ShowOn(host::Ref<host::Text> label) {
+  rank = std::move(label);
+  if (rank && !currentRank.empty()) rank->SetText(currentRank);
 }
 
 void Rank::OnDestroy() {

@@ -33,6 +33,8 @@ class Rank : public host::BehaviourOf<Rank> {
   void CompAnalytics(std::string time);  // the time text is not reported
   void FailAnalytics();
   void CheckRank();
+  // Writes to `label` from now on (the label of the scene in play), showing the current rank.
+  void ShowOn(host::Ref<host::Text> label);
 };
 
 }  // namespace career

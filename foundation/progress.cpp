@@ -17,14 +17,12 @@ ModeKeys HalloweenKeys() {
 }
 
 void UnlockAfterCompletion(host::PrefsStore& prefs, const ModeKeys& mode) {
-  if (prefs.GetInt(mode.current) == prefs.GetInt(mode.unlock))
-    prefs.SetInt(mode.unlock, prefs.GetInt(mode.unlock, 0) + 1);
+  if (prefs.GetInt(mode.current) == prefs.GetInt(mode.unlock)) AddToCounter(prefs, mode.unlock, 1);
 }
 
 void AdvanceToNextLevel(host::PrefsStore& prefs, const ModeKeys& mode, int levelCount,
                         std::string_view nextModeFlag) {
-  int number = prefs.GetInt(mode.number, 0) + 1;
-  prefs.SetInt(mode.number, number);
+  const int number = AddToCounter(prefs, mode.number, 1);
   prefs.SetInt(mode.current, prefs.GetInt(mode.unlock));
   if (number < levelCount) {
     prefs.SetInt(mode.number, number);
@@ -34,12 +32,17 @@ void AdvanceToNextLevel(host::PrefsStore& prefs, const ModeKeys& mode, int level
   }
 }
 
-void AddCoins(host::PrefsStore& prefs, int amount) {
-  // The balance wraps nowhere: a sum past the int range stays at its limit.
-  long long sum = static_cast<long long>(prefs.GetInt(keys::coinAmount)) + amount;
+int AddToCounter(host::PrefsStore& prefs, std::string_view key, int amount) {
+  // The counter wraps nowhere: a sum past the int range stays at its limit.
+  long long sum = static_cast<long long>(prefs.GetInt(key, 0)) + amount;
   if (sum > INT32_MAX) sum = INT32_MAX;
   if (sum < INT32_MIN) sum = INT32_MIN;
-  prefs.SetInt(keys::coinAmount, static_cast<int>(sum));
+  prefs.SetInt(key, static_cast<int>(sum));
+  return static_cast<int>(sum);
+}
+
+int AddCoins(host::PrefsStore& prefs, int amount) {
+  return AddToCounter(prefs, keys::coinAmount, amount);
 }
 
 }  // namespace progress

@@ -29,7 +29,13 @@ void UnlockAfterCompletion(host::PrefsStore& prefs, const ModeKeys& mode);
 void AdvanceToNextLevel(host::PrefsStore& prefs, const ModeKeys& mode, int levelCount,
                         std::string_view nextModeFlag);
 
-// Adds (or with a negative amount takes) coins; the balance has no lower bound.
-void AddCoins(host::PrefsStore& prefs, int amount);
+// Adds `amount` (negative: takes) to the saved int counter under `key` and returns the new
+// value. Every addition to a saved counter goes through here: a sum past the int range stays at
+// its limit instead of wrapping.
+int AddToCounter(host::PrefsStore& prefs, std::string_view key, int amount);
+
+// Adds (or with a negative amount takes) coins and returns the new balance; the balance has no
+// lower bound but the int range.
+int AddCoins(host::PrefsStore& prefs, int amount);
 
 }  // namespace progress

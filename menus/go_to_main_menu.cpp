@@ -1,6 +1,7 @@
 #include "menus/go_to_main_menu.h"
 
 #include "foundation/prefs_keys.h"
+#include "foundation/progress.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "host/scene.h"
@@ -46,7 +47,7 @@ void GoToMainMenu::ShowTime() {
     host::Log("GoToMainMenu: no TotalReward text, the reward is not shown");
   }
 
-  prefs.SetInt(keys::coinAmount, prefs.GetInt(keys::coinAmount) + time_reward);
+  progress::AddCoins(prefs, time_reward);
 }
 
 void GoToMainMenu::MainMenu() {

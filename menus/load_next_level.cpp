@@ -4,6 +4,7 @@
 #include "actors/stopwatch.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
+#include "foundation/progress.h"
 #include "host/components.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -39,18 +40,18 @@ void SetBusConstraints(host::Constraints constraints) {
   }
 }
 
-// Runs or halts the countdown and the stopwatch, those the scene has.
+// Runs or halts the countdown and the stopwatch, those the scene has; the clocks of a level that
+// is over stay halted.
 void SetClocksRunning(bool running) {
-  if (auto* countdown = actors::clock::_instance.get()) countdown->playfirst = running;
-  if (auto* stopwatch = actors::Timer::instance.get()) stopwatch->playfirst = running;
+  if (auto* countdown = actors::clock::_instance.get()) countdown->SetRunning(running);
+  if (auto* stopwatch = actors::Timer::instance.get()) stopwatch->SetRunning(running);
 }
 
 // Advances a mode's level number: 19 goes on to 0 and unlocks the next mode.
 void AdvanceLevel(std::string_view number, std::string_view current, std::string_view unlock,
                   std::string_view nextModeFlag, bool parkingHandOver) {
   host::PrefsStore& prefs = host::Prefs();
-  const int next = prefs.GetInt(number, 0) + 1;
-  prefs.SetInt(number, next);
+  const int next = progress::AddToCounter(prefs, number, 1);
   if (parkingHandOver) {
     prefs.SetInt(keys::FromMainMenu, 0);
     prefs.SetInt(keys::park, 1);

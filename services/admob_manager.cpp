@@ -131,6 +131,8 @@ void AdmobManager::CreateAllBanner() {
 }
 
 void AdmobManager::RequestBanner() {
+  // A view held from an earlier request goes before its replacement is made.
+  DestroyBanner();
   host::AdNetwork& ads = host::Ads();
   _banner = ads.CreateBannerView(bannerID, ads.AnchoredAdaptiveBannerSize(host::kFullWidth),
                                  host::AdPosition::Top);
@@ -153,6 +155,7 @@ void AdmobManager::RequestRectBanner() {
               "\" is not a screen position; the rectangle goes to the centre");
     position = host::AdPosition::Center;
   }
+  DestroyRectBanner();
   _rectBanner = host::Ads().CreateBannerView(rectBannerID, host::kMediumRectangleSize, *position);
   _isRectBannerReady = false;
   std::weak_ptr<host::BannerView> weak = _rectBanner;
@@ -171,8 +174,6 @@ void AdmobManager::RequestRectBanner() {
 
 void AdmobManager::ShowBanner() {
   if (!_isBannerReady) {
-    DestroyBanner();
-    _isBannerReady = false;
     RequestBanner();
     return;
   }

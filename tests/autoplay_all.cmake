@@ -9,11 +9,11 @@ if(NOT code EQUAL 0)
 endif()
 # Each level pays 1000 for its completion and 4000 (under one stopwatch minute) or 3000 at the
 # level end, less the paid helps it used: the fuel stops of levels 1, 5 and 15, the toll of 4,
-# the refuel of 13 (its offer and its paid fill) and the repair of 16.
+# the one refuel the pick-up of 13 offers and the repair of 16.
 set(paid_1 100)
 set(paid_4 100)
 set(paid_5 100)
-set(paid_13 200)
+set(paid_13 100)
 set(paid_15 100)
 set(paid_16 50)
 string(REGEX MATCHALL "level [0-9]+: completed, stopwatch [0-9]+:[0-9]+, coins -?[0-9]+ -> -?[0-9]+"

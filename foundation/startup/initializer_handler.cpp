@@ -11,6 +11,8 @@
 namespace foundation {
 
 void InitializerHandler::Start() {
+  // The notice is asked for on every start until it has been accepted once.
+  if (PrivacyPanel) PrivacyPanel->SetActive(host::Prefs().GetInt(keys::PrivacyAccepted, 0) != 1);
   host::Prefs().SetInt(keys::Offline, 0);
   InitDelay();
   host::Prefs().SetInt(keys::PlayedLevel, 0);
@@ -18,6 +20,7 @@ void InitializerHandler::Start() {
 
 void InitializerHandler::PrivacyAccepted() {
   host::Prefs().SetInt(keys::PrivacyAccepted, 1);
+  if (PrivacyPanel) PrivacyPanel->SetActive(false);
   Loading->SetActive(true);
   InitDelay();
 }

@@ -107,8 +107,13 @@ struct BoardingCase {
 
 TEST_F(WalkersTest, CareerBoardingFinishByLevel) {
   const std::vector<BoardingCase> cases{
-      {1, true, true, false},   {8, true, true, false},  {4, false, true, false},
-      {19, false, true, false}, {13, false, true, true}, {2, false, false, false},
+      {1, true, true, false},
+      {8, true, true, false},
+      {4, false, true, false},
+      {19, false, true, false},
+      {2, false, false, false},
+      // the fuel level's walk hands the view back; the pick-up scene makes the refuel offer
+      {13, false, true, false},
   };
   for (const BoardingCase& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));

@@ -98,6 +98,7 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     const host::ClassInfo* info = host::Classes().Find(cls);
     return info ? info->FindField(name) : nullptr;
   };
+  for (std::string_view op : autoplay::StartupPresses()) EXPECT_TRUE(hasOp(op)) << op;
   ASSERT_FALSE(autoplay::Modes().empty());
   EXPECT_EQ(autoplay::FindMode("career"), &autoplay::Career());
   EXPECT_EQ(autoplay::FindMode("no such mode"), nullptr);

@@ -60,6 +60,24 @@ TEST_F(IntroTest, LevelNineteenBriefsSixSecondsAfterLoad) {
   }
 }
 
+// A level without a cut-scene leaves the skip control up while it loads; a skip then ends the
+// loading with the intro, and the briefing starts at once.
+TEST_F(IntroTest, ASkipWhileLoadingEndsTheLoading) {
+  noCutScene[19] = true;
+  Play(19);
+  Until(1);
+  ASSERT_TRUE(Shown("loadingscreen"));
+  ASSERT_TRUE(Shown("SkipCutScene"));
+  M().skipCutScene();
+  EXPECT_FALSE(Shown("loadingscreen"));
+  EXPECT_FALSE(Shown("SkipCutScene"));
+  EXPECT_TRUE(Shown("objective"));
+  EXPECT_TRUE(Shown("Engine"));
+  EXPECT_EQ(TextOf(M().Boxtext), "Drive the Bus\n");
+  Until(20);
+  EXPECT_FALSE(Shown("loadingscreen")) << "the loading panel stays down";
+}
+
 TEST_F(IntroTest, IntroLengthsFollowTheLevel) {
   struct Case {
     int level;

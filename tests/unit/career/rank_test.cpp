@@ -73,5 +73,34 @@ TEST_F(RankTest, TheFirstTrackerSurvivesAndLaterCopiesRemoveThemselves) {
   EXPECT_EQ(Lines(Events()).back(), App("Career_Level_Fail", "R5"));
 }
 
+// The next level reloads the scene: the kept tracker writes to the label the reloaded scene
+// brings (its copy of the tracker removes itself), also when all levels are completed and the
+// lookup changes nothing.
+TEST_F(RankTest, TheKeptTrackerShowsTheRankOnTheReloadedScenesLabel) {
+  struct Case {
+    int unlockAtFirst;
+    int unlockAtReload;
+    const char* shown;
+  };
+  for (const Case& c : {Case{3, 4, "R4"}, Case{19, 20, "R19"}}) {
+    SCOPED_TRACE(c.shown);
+    prefs.SetInt(keys::Level_Unlock, c.unlockAtFirst);
+    Play(3, true);
+    career::Rank* first = career::Rank::instance.get();
+    ASSERT_NE(first, nullptr);
+    host::Ref<host::Text> firstLabel = first->rank;
+    prefs.SetInt(keys::Level_Unlock, c.unlockAtReload);
+    world->RequestLoad("New City1");
+    Frames(3);
+    EXPECT_FALSE(firstLabel) << "the first label went with its scene";
+    ASSERT_EQ(career::Rank::instance.get(), first);
+    ASSERT_TRUE(first->rank) << "no label to write to";
+    EXPECT_EQ(first->rank->text(), c.shown);
+    EXPECT_FALSE(first->rank->gameObject().destroyed());
+    first->CompAnalytics("0:50");
+    EXPECT_EQ(first->rank->text(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace career_test

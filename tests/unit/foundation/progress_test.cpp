@@ -69,6 +69,25 @@ TEST(Coins, PaymentsGoBelowZeroButNeverWrap) {
   EXPECT_EQ(prefs.GetInt(keys::coinAmount), 2147483647);
 }
 
+// The unlock and the next level at the top of the int range: the counters stay at the limit,
+// and the next level past the last one still wraps to level 0.
+TEST(Counters, TheLevelCountersNeverWrapEither) {
+  runtime::MemoryPrefs prefs;
+  prefs.SetInt(keys::Current_Level, 2147483647);
+  prefs.SetInt(keys::Level_Unlock, 2147483647);
+  progress::UnlockAfterCompletion(prefs, progress::CareerKeys());
+  EXPECT_EQ(prefs.GetInt(keys::Level_Unlock), 2147483647);
+
+  prefs.SetInt(keys::Level_Number, 2147483647);
+  progress::AdvanceToNextLevel(prefs, progress::CareerKeys(), 20, keys::Parking);
+  EXPECT_EQ(prefs.GetInt(keys::Level_Number), 0);
+  EXPECT_EQ(prefs.GetInt(keys::Parking), 1);
+
+  prefs.SetInt(keys::coinAmount, -2147483600);
+  EXPECT_EQ(progress::AddCoins(prefs, -100), -2147483647 - 1);
+  EXPECT_EQ(progress::AddToCounter(prefs, "Anything", 5), 5) << "an absent counter counts from 0";
+}
+
 TEST(Keys, SoundSettingIsAFloatThatIntReadersNeverSee) {
   runtime::MemoryPrefs prefs;
   prefs.SetFloat(keys::SoundOn, 0.3f);

@@ -32,15 +32,13 @@ TEST_F(FrontEndTest, StartupCanvasIsDrawnAtItsPlaces) {
   const frontend::DrawCmd* back = picture().Find("Image", world().Find("Canvas/Background")->id());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->color, frontend::RgbaOf(0x1d2a44));
-  // The inactive privacy panel draws nothing.
-  host::GameObject* panel = nullptr;
-  for (host::GameObject* c : world().Find("Canvas")->children())
-    if (c->name() == "PrivacyPanel") panel = c;
-  ASSERT_NE(panel, nullptr);
-  ASSERT_FALSE(panel->activeInHierarchy());
-  for (const frontend::DrawCmd& d : picture())
-    for (host::GameObject* o = world().Resolve(d.object); o; o = o->parent())
-      EXPECT_NE(o, panel) << d.label << " of " << world().Resolve(d.object)->name();
+  // On a fresh store the privacy panel asks for consent, its accept button at its place.
+  host::GameObject* accept = world().Find("Canvas/PrivacyPanel/Accept");
+  ASSERT_NE(accept, nullptr);
+  const frontend::DrawCmd* button = picture().Find("Image", accept->id());
+  ASSERT_NE(button, nullptr);
+  EXPECT_FLOAT_EQ(button->box.x, 370);
+  EXPECT_FLOAT_EQ(button->box.y, 420);
 }
 
 TEST_F(FrontEndTest, RewardedVideoCountsDownThenEarnsTheReward) {
@@ -106,12 +104,13 @@ TEST(PlayCommand, ScreenshotWithoutADisplayShowsTheStartup) {
     const unsigned char* p = pixels + (static_cast<std::size_t>(y) * w + x) * 3;
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
-  // The background below the title, and white letters in the title's place.
+  // The background beside the privacy panel a fresh store shows, and its accept button.
   EXPECT_EQ(at(100, 650), 0x1d2a44);
-  int white = 0;
-  for (int y = 260; y < 350; ++y)
-    for (int x = 340; x < 940; ++x) white += at(x, y) == 0xffffff;
-  EXPECT_GT(white, 500);
+  EXPECT_EQ(at(300, 540), 0x0d1526);
+  int green = 0;
+  for (int y = 420; y < 490; ++y)
+    for (int x = 370; x < 590; ++x) green += at(x, y) == 0x2f7d32;
+  EXPECT_GT(green, 5000);
   stbi_image_free(pixels);
   std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,8 @@
 // panel that swaps them while it is shown.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +102,60 @@ TEST_F(Banners, AStandardBannerThatNeverLoadedIsDestroyedAndRequestedAgain) {
   EXPECT_EQ(bannerViews, 1) << "the old view is gone";
   Frames(2);
   EXPECT_TRUE(m->IsBannerReady());
+}
+
+// A view that is replaced is destroyed first: a second initialisation of the network (an
+// interstitial asked for before the first one answered) re-creates both banners, and a rectangle
+// asked for before it loaded is requested anew.
+TEST_F(Banners, AReplacedViewIsDestroyedBeforeTheNewOneIsMade) {
+  struct Case {
+    const char* name;
+    bool beforeInit;  // the call comes before the network has answered
+    std::function<void(services::AdmobManager&)> replace;
+    int bannerViewsMade;
+    int rectViewsMade;
+  };
+  const std::vector<Case> cases{
+      {"second initialisation", true, [](services::AdmobManager& m) { m.ShowInterstitial(); }, 2,
+       2},
+      {"rectangle before it loaded", false, [](services::AdmobManager& m) { m.ShowRectBanner(); },
+       1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::ServiceConfig config = Config();
+    config.ads.init = runtime::AdInitMode::After;
+    config.ads.initAfter = 0.5;
+    Make(std::move(config));
+    network().SetFill(AdSlot::Rect, false);
+    auto* m = SpawnAdManager();
+    Frames(2);
+    ASSERT_FALSE(m->_isAdmobInitialized);
+    if (c.beforeInit) c.replace(*m);
+    RunFor(1);
+    ASSERT_TRUE(m->_isAdmobInitialized);
+    if (!c.beforeInit) c.replace(*m);
+    Frames(2);
+
+    std::map<std::string, int> made, destroyed;
+    for (const runtime::AdActivity& a : network().activity()) {
+      const std::string line = a.Describe();
+      const std::string slot = line.substr(0, line.find(' '));
+      if (line.ends_with(" requested")) ++made[slot];
+      if (line.ends_with(" destroyed")) ++destroyed[slot];
+    }
+    EXPECT_EQ(made["banner"], c.bannerViewsMade);
+    EXPECT_EQ(made["rect"], c.rectViewsMade);
+    EXPECT_EQ(destroyed["banner"], c.bannerViewsMade - 1) << "every view but the last is gone";
+    EXPECT_EQ(destroyed["rect"], c.rectViewsMade - 1) << "every view but the last is gone";
+    int bannerViews = 0, rectViews = 0;
+    for (const auto& b : network().banners()) {
+      bannerViews += b.slot == AdSlot::Banner;
+      rectViews += b.slot == AdSlot::Rect;
+    }
+    EXPECT_EQ(bannerViews, 1);
+    EXPECT_EQ(rectViews, 1);
+  }
 }
 
 TEST_F(Banners, HidingOrShowingBeforeAnyViewExistsDoesNothing) {

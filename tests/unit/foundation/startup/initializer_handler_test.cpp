@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "foundation/prefs_keys.h"
@@ -35,9 +37,13 @@ class StartUp : public GameWorldTest {
              auto* loading = overlay->AddComponent<foundation::Loading>();
              loading->Progress = w.NewObject("Progress", overlay)->AddComponent<host::Text>();
              w.Wake(overlay);
+             host::GameObject* panel = w.NewObject("PrivacyPanel", nullptr);
+             panel->SetActive(false);
+             privacyPanel = panel;
              host::GameObject* o = w.NewObject("Initializer", nullptr);
              initializer = o->AddComponent<foundation::InitializerHandler>();
              initializer->Loading = overlay;
+             initializer->PrivacyPanel = panel;
              initializer->PrivacyPolicyURL = "https://example.org/privacy-policy";
              w.Wake(o);
            }},
@@ -64,6 +70,7 @@ class StartUp : public GameWorldTest {
   }
 
   host::Ref<foundation::InitializerHandler> initializer;
+  host::Ref<host::GameObject> privacyPanel;
   double started = 0;
 };
 
@@ -145,6 +152,40 @@ TEST_F(StartUp, DependenciesMissingKeepsNoApplication) {
   MakeStartUp(config);
   Seconds(1.5);
   EXPECT_FALSE(initializer->app.has_value());
+}
+
+// The notice is asked for on every start until it has been accepted once; the menu opens on time
+// whether or not it is answered.
+TEST_F(StartUp, ThePrivacyPanelShowsUntilConsentIsGiven) {
+  struct Case {
+    const char* name;
+    std::optional<int> accepted;  // the stored "PrivacyAccepted", none: a fresh install
+    bool shown;
+  };
+  const Case cases[] = {{"fresh install", std::nullopt, true},
+                        {"not accepted", 0, true},
+                        {"accepted before", 1, false}};
+  std::array<runtime::MemoryPrefs, std::size(cases)> stores;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    store = &stores[i];
+    if (c.accepted) store->SetInt(keys::PrivacyAccepted, *c.accepted);
+    MakeStartUp();
+    EXPECT_EQ(privacyPanel->activeSelf(), c.shown);
+    EXPECT_NEAR(SecondsUntilLoad(), 2.5, 1e-9);
+  }
+  End();  // the run goes before its store
+}
+
+TEST_F(StartUp, AcceptingPrivacyHidesThePanelAndIsRemembered) {
+  MakeStartUp();
+  ASSERT_TRUE(privacyPanel->activeSelf());
+  initializer->PrivacyAccepted();
+  EXPECT_FALSE(privacyPanel->activeSelf());
+  EXPECT_EQ(prefs.GetInt(keys::PrivacyAccepted), 1);
+  MakeStartUp();  // the next launch
+  EXPECT_FALSE(privacyPanel->activeSelf());
 }
 
 TEST_F(StartUp, AcceptingPrivacyShowsTheOverlayWithoutASecondStartUp) {

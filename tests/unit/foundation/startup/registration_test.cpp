@@ -23,7 +23,7 @@ TEST(StartUpRegistration, EveryClassWithItsFieldsAndOperations) {
   const ClassCase cases[] = {
       {"splash", {}, {"Splash"}},
       {"InitializerHandler",
-       {"Loading", "PrivacyPolicyURL"},
+       {"Loading", "PrivacyPanel", "PrivacyPolicyURL"},
        {"PrivacyAccepted", "PrivacyPolicyLink", "InitDelay"}},
       {"Loading", {"Progress"}, {}},
       {"NetworkCheck", {"ConnectionText"}, {"PlayOffline", "Retry"}},
