@@ -21,7 +21,7 @@ class Ledger : public host::BehaviourOf<Ledger> {
   std::vector<int> entries;
 };
 
-const bool kRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
   host::Classes().Add<Ledger>();
   return true;
 }();
