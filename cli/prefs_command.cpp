@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -246,6 +247,55 @@ void AddTypeFlags(CLI::App& command, Arguments& args) {
 }
 
 }  // namespace
+
+std::optional<std::vector<std::string>> PrefsWords(const std::vector<std::string>& words,
+                                                   std::string& error) {
+  static const std::vector<std::string_view> kFlags = {"--int", "--float", "--string", "--help",
+                                                       "-h"};
+  static const std::vector<std::string_view> kWithValue = {"--prefs", "--default"};
+  const auto isOption = [](std::string_view w) {
+    for (const auto* names : {&kFlags, &kWithValue})
+      if (std::find(names->begin(), names->end(), w) != names->end()) return true;
+    return false;
+  };
+  std::vector<std::string> options;     // the options, and the command's name, in order
+  std::vector<std::string> positional;  // the command's plain words (key, value), in order
+  bool dashed = false;                  // one of those starts with a dash
+  std::string command;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const bool ofCommand = command == "get" || command == "set";
+    if (w == "--" && ofCommand) {
+      positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                        words.end());
+      dashed = true;
+      break;
+    }
+    if (std::find(kWithValue.begin(), kWithValue.end(), w) != kWithValue.end()) {
+      if (i + 1 >= words.size() || isOption(words[i + 1])) {
+        error = "prefs" + (command.empty() ? "" : " " + command) + ": " + w + " needs a value";
+        return std::nullopt;
+      }
+      options.push_back(w + "=" + words[++i]);  // taken as it is, dash or not
+      continue;
+    }
+    if (command.empty() && !w.starts_with("-")) {
+      command = w;
+      options.push_back(w);
+      continue;
+    }
+    // -5, -inf, -x: a word of get or set, not an option; --anything is left to the parser.
+    if (ofCommand && !w.starts_with("--") && !isOption(w)) {
+      dashed = dashed || w.starts_with("-");
+      positional.push_back(w);
+      continue;
+    }
+    options.push_back(w);
+  }
+  if (dashed) options.push_back("--");
+  options.insert(options.end(), positional.begin(), positional.end());
+  return options;
+}
 
 void AddPrefsCommand(CLI::App& root, int& exitCode) {
   auto args = std::make_shared<Arguments>();

@@ -10,6 +10,10 @@
 // a set that could not be saved ends with 1.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace CLI {
 class App;
 }
@@ -18,5 +22,11 @@ namespace cli {
 
 // Adds the `prefs` command to root; its callbacks store their exit code in exitCode.
 void AddPrefsCommand(CLI::App& root, int& exitCode);
+
+// The words after `prefs` made plain for the parser: a value that starts with a dash (-5, -inf,
+// -x) is taken as a value, not an option; an option left without its value is refused (nullopt,
+// with why in `error`).
+std::optional<std::vector<std::string>> PrefsWords(const std::vector<std::string>& words,
+                                                   std::string& error);
 
 }  // namespace cli

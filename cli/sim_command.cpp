@@ -16,6 +16,7 @@ void AddSimCommand(CLI::App& root, int& exitCode) {
     std::string content;
     std::string prefs;
     bool trace = false;
+    std::string maxRun;
   };
   auto opts = std::make_shared<Options>();
   CLI::App* sim =
@@ -26,11 +27,17 @@ void AddSimCommand(CLI::App& root, int& exitCode) {
                   "Play on this save store instead of a fresh, empty one per script");
   sim->add_flag("--trace", opts->trace,
                 "Print every change of objects, texts, saved keys, events, clips and adverts");
+  sim->add_option("--max-run", opts->maxRun,
+                  "The longest one run or frames command may play (default 1d)")
+      ->check([](const std::string& v) {
+        return sim::ParseDuration(v) ? std::string() : "not a duration (90m, 36h, 3d): " + v;
+      });
   sim->callback([opts, &exitCode] {
     runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
       if (!std::exchange(told, true)) std::cerr << "busgame sim: " << line << "\n";
     });
     sim::RunOptions o;
+    if (!opts->maxRun.empty()) o.maxRunSeconds = *sim::ParseDuration(opts->maxRun);
     o.contentDir = ContentDir(opts->content);
     if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
     o.trace = opts->trace;

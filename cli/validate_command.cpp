@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <system_error>
 
 #include "cli/content_dir.h"
 #include "host/bindings.h"
@@ -59,6 +60,13 @@ void AddValidateCommand(CLI::App& root, int& exitCode) {
   cmd->callback([content, classes, &exitCode] {
     if (*classes) PrintClasses(std::cout);
     std::filesystem::path dir = ContentDir(*content);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+      // Nothing to check: a wrong argument, not a content fault.
+      std::cerr << "validate: " << dir.string() << " is not a folder\n";
+      exitCode = 2;
+      return;
+    }
     std::string error;
     auto lib = runtime::ContentLibrary::Load(dir, host::Classes(), error);
     if (!lib) {

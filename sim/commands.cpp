@@ -1,6 +1,7 @@
 #include "sim/commands.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "host/scene.h"
@@ -96,6 +97,7 @@ ValueSpec ReadValue(Runner& r, Args& a, const host::FieldInfo& field) {
     case host::ValueKind::Int: {
       double v = needNumber();
       if (v != std::floor(v)) a.Fail("expected a whole number, not " + t.text);
+      if (v < INT32_MIN || v > INT32_MAX) a.Fail(t.text + " is out of the int range");
       s.value.number = v;
       break;
     }
@@ -177,8 +179,8 @@ bool Finish(Runner& r, ValueSpec& s, std::string& why) {
 
 // The kind of value the last field of a REF holds, when it can be known from the classes.
 const host::FieldInfo* StaticField(Runner& r, const RefExpr& ref) {
-  if (ref.root != RefExpr::Root::Class) return nullptr;
-  const host::ClassInfo* cls = ref.cls;
+  if (ref.root == RefExpr::Root::Path) return nullptr;
+  const host::ClassInfo* cls = ref.cls;  // none for the bus: any class on it
   const host::FieldInfo* f = nullptr;
   for (const RefStep& s : ref.steps) {
     if (s.kind == RefStep::Kind::Child) {

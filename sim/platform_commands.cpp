@@ -8,6 +8,11 @@
 
 namespace sim {
 
+namespace {
+// Far past any date the game looks at, and well inside the clock's range.
+constexpr double kMaxClockAdvance = 36525.0 * 86400;
+}  // namespace
+
 void RegisterPlatformActions() {
   auto& A = Runner::Actions();
 
@@ -15,6 +20,7 @@ void RegisterPlatformActions() {
     const Token& t = a.Next("a date and time or advance");
     if (!t.quoted && t.text == "advance") {
       double d = a.Duration("the time to move the clock on");
+      if (d > kMaxClockAdvance) a.Fail("clock advance takes at most 100 years (36525d)");
       a.End();
       return [d](Runner& r) {
         if (auto* c = r.services().simulatedClock()) c->Advance(d);

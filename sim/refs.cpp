@@ -1,6 +1,7 @@
 #include "sim/refs.h"
 
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 
 #include "host/scene.h"
@@ -50,38 +51,34 @@ const host::ClassInfo* TableOf(const host::Component& c) {
 }
 
 bool LooksLikeRef(const std::string& text, const host::ClassRegistry& classes) {
-  if (text == "bus" || (!text.empty() && text[0] == '/')) return true;
+  if (text == "bus" || text.starts_with("bus.") || (!text.empty() && text[0] == '/')) return true;
   std::size_t end = text.find_first_of(".#[");
   return classes.Find(text.substr(0, end)) != nullptr;
 }
 
-RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes) {
-  RefExpr r;
-  r.text = text;
-  if (text == "bus") {
-    r.root = RefExpr::Root::Bus;
-    return r;
-  }
-  if (!text.empty() && text[0] == '/') {
-    r.root = RefExpr::Root::Path;
-    r.path = text;
-    return r;
-  }
-  std::size_t i = 0;
-  while (i < text.size() && text[i] != '.' && text[i] != '#' && text[i] != '[') ++i;
-  std::string className = text.substr(0, i);
-  if (className.empty()) throw std::runtime_error("a reference must start with a class name");
-  r.cls = classes.Find(className);
-  if (!r.cls) throw std::runtime_error("unknown class " + className);
-  if (i < text.size() && text[i] == '#') {
-    std::size_t j = i + 1;
-    while (j < text.size() && text[j] != '.' && text[j] != '[') ++j;
-    r.objectName = text.substr(i + 1, j - i - 1);
-    if (r.objectName.empty()) throw std::runtime_error("an object name must follow #");
-    i = j;
-  }
+namespace {
+
+// The whole number between [ and ] at text[open] (its `what` for messages), as an int.
+int ReadIndex(const std::string& text, std::size_t open, std::size_t& close, const char* what) {
+  close = text.find(']', open);
+  if (close == std::string::npos) throw std::runtime_error("unclosed [ in " + text);
+  std::string n = text.substr(open + 1, close - open - 1);
+  if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos)
+    throw std::runtime_error(std::string(what) + " needs a whole number in " + text);
+  int index = 0;
+  auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), index);
+  if (ec != std::errc() || end != n.data() + n.size())
+    throw std::runtime_error("index " + n + " is out of range in " + text);
+  return index;
+}
+
+// The chain of .field, .child[N] and [N] from text[i] on; `cls` is the class the REF's root
+// names (none: any class's fields may follow).
+void ParseSteps(RefExpr& r, std::size_t i, const host::ClassInfo* cls,
+                const host::ClassRegistry& classes) {
+  const std::string& text = r.text;
   // The class whose fields the next .name is checked against (none: any class).
-  const host::ClassInfo* current = r.cls;
+  const host::ClassInfo* current = cls;
   const host::FieldInfo* lastField = nullptr;
   while (i < text.size()) {
     if (text[i] == '.') {
@@ -90,14 +87,9 @@ RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes) {
       std::string name = text.substr(i + 1, j - i - 1);
       if (name.empty()) throw std::runtime_error("a name must follow a dot in " + text);
       if (name == "child" && j < text.size() && text[j] == '[') {
-        std::size_t close = text.find(']', j);
-        if (close == std::string::npos) throw std::runtime_error("unclosed [ in " + text);
-        std::string n = text.substr(j + 1, close - j - 1);
-        for (char c : n)
-          if (!std::isdigit(static_cast<unsigned char>(c)))
-            throw std::runtime_error("child[N] needs a whole number in " + text);
-        if (n.empty()) throw std::runtime_error("child[N] needs a whole number in " + text);
-        r.steps.push_back({RefStep::Kind::Child, {}, std::stoi(n)});
+        std::size_t close = 0;
+        const int index = ReadIndex(text, j, close, "child[N]");
+        r.steps.push_back({RefStep::Kind::Child, {}, index});
         current = nullptr;
         lastField = nullptr;
         i = close + 1;
@@ -119,23 +111,49 @@ RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes) {
                     : nullptr;
       i = j;
     } else if (text[i] == '[') {
-      std::size_t close = text.find(']', i);
-      if (close == std::string::npos) throw std::runtime_error("unclosed [ in " + text);
-      std::string n = text.substr(i + 1, close - i - 1);
-      if (n.empty()) throw std::runtime_error("[N] needs a whole number in " + text);
-      for (char c : n)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-          throw std::runtime_error("[N] needs a whole number in " + text);
+      std::size_t close = 0;
+      const int index = ReadIndex(text, i, close, "[N]");
       if (r.steps.empty() || r.steps.back().kind != RefStep::Kind::Field)
         throw std::runtime_error("[N] must follow a list field in " + text);
       if (lastField && !lastField->list)
         throw std::runtime_error(lastField->name + " is not a list (in " + text + ")");
-      r.steps.push_back({RefStep::Kind::Index, {}, std::stoi(n)});
+      r.steps.push_back({RefStep::Kind::Index, {}, index});
       i = close + 1;
     } else {
       throw std::runtime_error("unexpected '" + std::string(1, text[i]) + "' in " + text);
     }
   }
+}
+
+}  // namespace
+
+RefExpr ParseRef(const std::string& text, const host::ClassRegistry& classes) {
+  RefExpr r;
+  r.text = text;
+  if (text == "bus" || text.starts_with("bus.")) {
+    r.root = RefExpr::Root::Bus;
+    ParseSteps(r, 3, nullptr, classes);
+    return r;
+  }
+  if (!text.empty() && text[0] == '/') {
+    r.root = RefExpr::Root::Path;
+    r.path = text;
+    return r;
+  }
+  std::size_t i = 0;
+  while (i < text.size() && text[i] != '.' && text[i] != '#' && text[i] != '[') ++i;
+  std::string className = text.substr(0, i);
+  if (className.empty()) throw std::runtime_error("a reference must start with a class name");
+  r.cls = classes.Find(className);
+  if (!r.cls) throw std::runtime_error("unknown class " + className);
+  if (i < text.size() && text[i] == '#') {
+    std::size_t j = i + 1;
+    while (j < text.size() && text[j] != '.' && text[j] != '[') ++j;
+    r.objectName = text.substr(i + 1, j - i - 1);
+    if (r.objectName.empty()) throw std::runtime_error("an object name must follow #");
+    i = j;
+  }
+  ParseSteps(r, i, r.cls, classes);
   return r;
 }
 
@@ -164,11 +182,12 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
     case RefExpr::Root::Bus: {
       host::VehicleController* v = host::vehicles::ActivePlayerVehicle();
       if (!v) v = host::vehicles::FindVehicle();
-      if (!v)
+      if (!v) {
         r.error = "there is no player vehicle";
-      else
-        r.object = &v->gameObject();
-      return r;
+        return r;
+      }
+      r.object = &v->gameObject();
+      break;
     }
     case RefExpr::Root::Path: {
       // A path of names from a root, active or not: the active scene first, then kept objects.
@@ -203,17 +222,18 @@ Resolved Resolve(const RefExpr& ref, runtime::World& world) {
       if (!r.object) r.error = "no object at " + ref.path;
       return r;
     }
-    case RefExpr::Root::Class:
+    case RefExpr::Root::Class: {
+      host::Behaviour* b = ClassInstance(*ref.cls, world, ref.objectName);
+      if (!b) {
+        r.error = "no live " + ref.cls->name +
+                  (ref.objectName.empty() ? "" : " on an object named " + ref.objectName);
+        return r;
+      }
+      r.behaviour = b;
+      r.object = &b->gameObject();
       break;
+    }
   }
-  host::Behaviour* b = ClassInstance(*ref.cls, world, ref.objectName);
-  if (!b) {
-    r.error = "no live " + ref.cls->name +
-              (ref.objectName.empty() ? "" : " on an object named " + ref.objectName);
-    return r;
-  }
-  r.behaviour = b;
-  r.object = &b->gameObject();
   for (std::size_t k = 0; k < ref.steps.size(); ++k) {
     const RefStep& step = ref.steps[k];
     const std::string where = ref.text;

@@ -1,5 +1,5 @@
 // References to objects in scenario scripts: `bus`, `/A/B/C`, `Class`, `Class#Name`, and chains
-// of `.field`, `.child[N]` and `[N]` after them.
+// of `.field`, `.child[N]` and `[N]` after them (after all but a path).
 #pragma once
 
 #include <string>

@@ -44,7 +44,14 @@ double Args::Number(const char* what) {
 long long Args::Integer(const char* what) {
   const Token& t = Next(what);
   auto v = t.quoted ? std::nullopt : ParseInteger(t.text);
-  if (!v) Fail(std::string(what) + " must be a whole number, not " + t.text);
+  if (!v) {
+    // Digits all the same: too many of them.
+    const std::string_view digits = std::string_view(t.text).substr(t.text.starts_with('-'));
+    if (!t.quoted && !digits.empty() &&
+        digits.find_first_not_of("0123456789") == std::string_view::npos)
+      Fail(std::string(what) + " is out of range: " + t.text);
+    Fail(std::string(what) + " must be a whole number, not " + t.text);
+  }
   return *v;
 }
 
@@ -260,6 +267,7 @@ ScriptResult Runner::RunFile(const std::filesystem::path& file) {
 ScriptResult Runner::RunText(const std::string& text, const std::string& name) {
   fileName_ = name;
   passed_ = failed_ = 0;
+  compileFramerate_ = 60;
   std::vector<Step> steps;
   try {
     for (const Line& line : Lex(text)) steps.push_back(Compile(line));

@@ -19,6 +19,8 @@ struct RunOptions {
   std::filesystem::path contentDir;
   std::optional<std::filesystem::path> prefsPath;
   bool trace = false;
+  // The longest a single `run` or `frames` may play, in simulated seconds.
+  double maxRunSeconds = 86400;
 };
 
 // What one script came to: 0 every expectation held, 1 one failed, 2 the script cannot be read.
@@ -79,6 +81,10 @@ class Runner {
   void Advance(int frames);
   double frameStep() const { return 1.0 / framerate_; }
   int framerate_ = 60;
+  // While a script is compiled: the frame rate its lines before set (for the length of a run).
+  int compileFramerate_ = 60;
+  // The longest one `run` or `frames` may play, in simulated seconds.
+  double maxRunSeconds() const { return options_.maxRunSeconds; }
 
   // Clips played since the records were last cleared.
   std::vector<std::string> clips;

@@ -9,6 +9,7 @@
 namespace sim {
 
 std::vector<Line> Lex(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<Line> lines;
   int number = 0;
   std::size_t pos = 0;
@@ -134,6 +135,22 @@ std::optional<double> ParseDuration(std::string_view s) {
   auto v = ParseNumber(s);
   if (!v || *v < 0) return std::nullopt;
   return *v * unit;
+}
+
+std::string DurationText(double seconds) {
+  struct Unit {
+    double seconds;
+    const char* suffix;
+  };
+  for (const Unit u : {Unit{86400, "d"}, Unit{3600, "h"}, Unit{60, "m"}})
+    if (seconds >= u.seconds && std::fmod(seconds, u.seconds) == 0) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.0f%s", seconds / u.seconds, u.suffix);
+      return buffer;
+    }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%gs", seconds);
+  return buffer;
 }
 
 std::string Quote(std::string_view s) {

@@ -35,13 +35,16 @@ class ScriptError : public std::runtime_error {
   int line_;
 };
 
-// Splits a script into lines of words; blank and comment-only lines are left out.
+// Splits a script into lines of words; blank and comment-only lines are left out, and a UTF-8
+// byte-order mark at the very start is skipped.
 std::vector<Line> Lex(std::string_view text);
 
 std::optional<double> ParseNumber(std::string_view s);
 std::optional<long long> ParseInteger(std::string_view s);
 // Seconds from "0.5", "1.5s", "3m", "2h", "3d".
 std::optional<double> ParseDuration(std::string_view s);
+// A duration as a script would write it: "1d", "36h", "90m", "45s".
+std::string DurationText(double seconds);
 // A string as a script would write it, quoted with escapes.
 std::string Quote(std::string_view s);
 

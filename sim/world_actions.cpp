@@ -1,6 +1,7 @@
 // The runner's commands on the world: scenes, time, calls, controls, fields (of behaviours and
 // built-in components alike), objects, the save store and the bus.
 #include <cmath>
+#include <cstdint>
 
 #include "host/scene.h"
 #include "host/vehicle.h"
@@ -9,6 +10,19 @@
 #include "sim/commands.h"
 
 namespace sim {
+
+namespace {
+
+// A run is refused when it is longer than the runner allows (the frame rate set before it
+// applies): the frames it plays then stay within an int, too.
+void CheckRunLength(const Runner& runner, const Args& a, const std::string& command,
+                    double seconds) {
+  if (seconds > runner.maxRunSeconds())
+    a.Fail(command + " is longer than a run may be (" + DurationText(runner.maxRunSeconds()) +
+           "; busgame sim --max-run allows more)");
+}
+
+}  // namespace
 
 void RegisterWorldActions() {
   auto& A = Runner::Actions();
@@ -31,24 +45,29 @@ void RegisterWorldActions() {
       if (!known) r.ActionFailed("no scene named " + Quote(name));
     };
   };
-  A["run"] = [](Runner&, Args& a) -> Action {
+  A["run"] = [](Runner& runner, Args& a) -> Action {
+    const std::string text = a.Peek().text;
     double t = a.Duration("the time to run");
     a.End();
+    CheckRunLength(runner, a, "run " + text, t);
     return [t](Runner& r) {
       int n = static_cast<int>(std::ceil(t * r.framerate_ - 1e-6));
       r.Advance(n);
     };
   };
-  A["frames"] = [](Runner&, Args& a) -> Action {
+  A["frames"] = [](Runner& runner, Args& a) -> Action {
     long long n = a.Integer("a number of frames");
     if (n < 0) a.Fail("the number of frames cannot be negative");
     a.End();
+    CheckRunLength(runner, a, "frames " + std::to_string(n),
+                   static_cast<double>(n) / runner.compileFramerate_);
     return [n](Runner& r) { r.Advance(static_cast<int>(n)); };
   };
-  A["framerate"] = [](Runner&, Args& a) -> Action {
+  A["framerate"] = [](Runner& runner, Args& a) -> Action {
     long long n = a.Integer("frames per second");
     if (n < 1 || n > 1000) a.Fail("frames per second must be from 1 to 1000");
     a.End();
+    runner.compileFramerate_ = static_cast<int>(n);
     return [n](Runner& r) { r.framerate_ = static_cast<int>(n); };
   };
   A["call"] = [](Runner& runner, Args& a) -> Action {
@@ -72,6 +91,8 @@ void RegisterWorldActions() {
         arg.kind = host::ArgKind::String;
         arg.text = t.text;
       } else if (auto n = ParseInteger(t.text)) {
+        if (*n < INT32_MIN || *n > INT32_MAX)
+          a.Fail("the argument " + t.text + " is out of the int range");
         arg.kind = host::ArgKind::Int;
         arg.number = static_cast<int>(*n);
       } else {
@@ -250,8 +271,6 @@ void RegisterWorldActions() {
           break;
         }
         if (!volume) {
-          if (what == "exit" || what == "stay")
-            return r.ActionFailed("bus " + what + ": no active volume tagged " + tag);
           host::GameObject* made = host::CreateObject(name.empty() ? tag : name, nullptr);
           made->SetTag(tag);
           made->transform().SetPosition(bus->transform().position());

@@ -45,9 +45,49 @@ std::size_t NumberAt(std::string_view text, std::string_view number) {
 
 }  // namespace
 
+void CheckDepth(const Json& doc, int limit) {
+  if (!doc.is_structured()) return;
+  // The lists and objects open from the document down to the value being looked at, each with
+  // its entry being looked at.
+  struct Frame {
+    const Json* value;
+    Json::const_iterator current;
+    std::size_t index;
+  };
+  std::vector<Frame> open;
+  open.push_back({&doc, doc.cbegin(), 0});
+  auto step = [](Frame& f) {
+    ++f.current;
+    ++f.index;
+  };
+  while (!open.empty()) {
+    Frame& f = open.back();
+    if (f.current == f.value->cend()) {
+      open.pop_back();
+      if (!open.empty()) step(open.back());  // past the entry just walked
+      continue;
+    }
+    const Json& child = *f.current;
+    if (!child.is_structured()) {
+      step(f);
+      continue;
+    }
+    if (open.size() >= static_cast<std::size_t>(limit)) {
+      std::string place;
+      for (const Frame& o : open)
+        place = o.value->is_object() ? PointerStep(place, o.current.key())
+                                     : place + "/" + std::to_string(o.index);
+      throw Failure{place,
+                    "lists and objects nested deeper than " + std::to_string(limit) + " levels"};
+    }
+    open.push_back({&child, child.cbegin(), 0});
+  }
+}
+
 Json ParseJson(std::string_view text) {
+  Json doc;
   try {
-    return Json::parse(text);
+    doc = Json::parse(text);
   } catch (const Json::parse_error& e) {
     // e.byte counts the characters read, the offending one included.
     std::size_t index = e.byte > 0 ? e.byte - 1 : 0;
@@ -66,6 +106,8 @@ Json ParseJson(std::string_view text) {
       number = message.substr(open + 1, message.rfind('\'') - open - 1);
     throw Failure{LineColumn(text, NumberAt(text, number)), "a number is out of range: " + number};
   }
+  CheckDepth(doc);
+  return doc;
 }
 
 std::string PointerStep(const std::string& pointer, std::string_view key) {

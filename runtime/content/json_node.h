@@ -25,9 +25,18 @@ struct Failure {
   std::string message;
 };
 
+// How deep lists and objects may nest in a content file (the game's own go 14 deep): deeper text
+// is refused before anything walks it.
+constexpr int kMaxJsonDepth = 256;
+
 // Parses a file's text; a syntax error throws a Failure placed at its line and column (both
-// counted from 1; a column counts characters, not bytes).
+// counted from 1; a column counts characters, not bytes), nesting deeper than kMaxJsonDepth a
+// Failure placed at the JSON pointer of the first value too deep.
 Json ParseJson(std::string_view text);
+
+// Throws a Failure placed at the first value nested deeper than `limit` lists and objects (the
+// document itself is the first level). Walks the document without recursion.
+void CheckDepth(const Json& doc, int limit = kMaxJsonDepth);
 
 // "line:column" of a character of text, given its index (the end of the text is a place too).
 std::string LineColumn(std::string_view text, std::size_t index);

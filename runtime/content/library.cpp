@@ -1,9 +1,11 @@
 #include "runtime/content/library.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "host/behaviour.h"
 #include "host/components.h"
@@ -49,12 +51,67 @@ struct FileFailure {
   Failure failure;
 };
 
+// The limits of the content (docs/content-format.md, "Limits"), far above the game's own: its
+// biggest file is 67 KB, its objects nest 6 deep, its biggest template makes 35 objects and its
+// biggest scene 304.
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+constexpr int kMaxObjectDepth = 100;
+constexpr std::size_t kMaxTemplateObjects = 10000;
+constexpr std::size_t kMaxFileObjects = 100000;
+
+// A regular file's text (a device, a pipe or a folder is not read); a file bigger than the limit
+// is refused without being read.
 std::string ReadText(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) throw FileFailure{path, {"", "cannot be read"}};
+  if (!std::filesystem::is_regular_file(st)) throw FileFailure{path, {"", "is not a regular file"}};
+  const auto tooBig = [&path](std::uintmax_t bytes) {
+    return FileFailure{path,
+                       {"", "is larger than 16 MiB (" + std::to_string(bytes) + " bytes or more)"}};
+  };
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes)
+    throw tooBig(size);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileFailure{path, {"", "cannot be read"}};
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  // Read in pieces up to one byte past the limit: the file may have grown since.
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) throw tooBig(text.size());
+  }
+  return text;
+}
+
+// How deep an object of a table lies (a root is 1).
+int DepthOf(const ObjectTable& table, int index) {
+  int depth = 0;
+  for (; index >= 0; index = table.objects[static_cast<std::size_t>(index)].parent) ++depth;
+  return depth;
+}
+
+// The depth of a table's deepest object.
+int HeightOf(const ObjectTable& table) {
+  std::vector<int> depth(table.objects.size());
+  int height = 0;
+  for (std::size_t i = 0; i < table.objects.size(); ++i) {
+    const int parent = table.objects[i].parent;
+    depth[i] = parent < 0 ? 1 : depth[static_cast<std::size_t>(parent)] + 1;
+    height = std::max(height, depth[i]);
+  }
+  return height;
+}
+
+std::string ObjectDepthMessage() {
+  return "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels";
+}
+
+// Refuses at n one object more, or `more`, past the objects a file may hold.
+void CheckRoom(const Node& n, const ObjectTable& table, std::size_t more) {
+  if (table.objects.size() + more > kMaxFileObjects)
+    n.Fail("the file would make more than " + std::to_string(kMaxFileObjects) +
+           " objects, templates and maps included");
 }
 
 // A reference to an object of the table being read, by its path of names from one of the
@@ -100,6 +157,14 @@ class ContentReader {
       t->table = ReadTable(path);
       if (t->table.roots.size() != 1)
         throw FileFailure{path, {"/objects", "a template has exactly one root object"}};
+      if (t->table.objects.size() > kMaxTemplateObjects)
+        throw FileFailure{
+            path,
+            {"/objects/0", "template \"" + name + "\" makes " +
+                               std::to_string(t->table.objects.size()) + " objects (at most " +
+                               std::to_string(kMaxTemplateObjects) +
+                               " from one template, its copies of others included)"}};
+      heights_[name] = HeightOf(t->table);
       lib_.assets_.templates.emplace(name, std::move(t));
     }
     for (auto& [name, path] : scenes) lib_.scenes_.push_back({name, ReadTable(path)});
@@ -184,9 +249,12 @@ class ContentReader {
         "scale", "components", "children", "template", "map"};
     n.Keys("an object", kKeys);
     const int index = static_cast<int>(table_->objects.size());
+    const int depth = (parent < 0 ? 0 : DepthOf(*table_, parent)) + 1;
+    if (depth > kMaxObjectDepth) n.Fail(ObjectDepthMessage());
     if (auto t = n.Find("template")) {
-      CopyTemplate(*t, parent);
+      CopyTemplate(*t, parent, depth);
     } else {
+      CheckRoom(n, *table_, 1);
       table_->objects.emplace_back();
       table_->objects.back().name = n.Get("name").String();
       table_->objects.back().parent = parent;
@@ -225,6 +293,10 @@ class ContentReader {
     Json doc = Parse(file);
     content::TiledMap map;
     Guard(file, [&] { map = content::ReadTiledMap(doc); });
+    if (!map.objects.empty()) {
+      CheckRoom(n, *table_, map.objects.size());
+      if (DepthOf(*table_, owner) + 1 > kMaxObjectDepth) n.Fail(ObjectDepthMessage());
+    }
     std::map<int, int> byId;
     std::vector<int> indices;
     for (const content::MapObject& m : map.objects) {
@@ -332,12 +404,17 @@ class ContentReader {
 
   // A copy of a template's tree inside this table; its own references keep pointing into the
   // copy.
-  void CopyTemplate(const Node& n, int parent) {
+  // `depth` is the depth of the copy's root.
+  void CopyTemplate(const Node& n, int parent, int depth) {
     const std::string& name = n.String();
     auto it = lib_.assets_.templates.find(name);
     if (it == lib_.assets_.templates.end())
       n.Fail("no template \"" + name + "\" (a template can use only the ones listed before it)");
     const ObjectTable& src = it->second->table;
+    if (depth - 1 + heights_[name] > kMaxObjectDepth)
+      n.Fail(ObjectDepthMessage() + " with this copy of template \"" + name + "\" (" +
+             std::to_string(heights_[name]) + " deep)");
+    CheckRoom(n, *table_, src.objects.size());
     const int offset = static_cast<int>(table_->objects.size());
     const std::size_t count = src.objects.size();
     for (const ObjectDesc& o : src.objects) {
@@ -783,6 +860,7 @@ class ContentReader {
 
   ContentLibrary& lib_;
   const host::ClassRegistry& classes_;
+  std::map<std::string, int> heights_;  // of each template read so far
   ObjectTable* table_ = nullptr;
   std::vector<std::pair<PendingRef, std::shared_ptr<int>>> pending_;
   std::vector<PendingEvent> pendingEvents_;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kDefaultHeight = 3;
+// How deep group layers may nest (the game's maps have none).
+constexpr int kMaxGroupDepth = 64;
 
 bool IsHex(const std::string& s, std::size_t from) {
   for (std::size_t i = from; i < s.size(); ++i)
@@ -32,7 +34,7 @@ class MapReader {
     if (auto o = root.Find("orientation"); o && o->String() != "orthogonal")
       o->Fail("only orthogonal maps are read, not \"" + o->String() + "\"");
     if (auto p = root.Find("properties")) ReadMapProperties(*p);
-    ReadLayers(root.Get("layers"), {});
+    ReadLayers(root.Get("layers"), {}, 0);
     return std::move(map_);
   }
 
@@ -72,7 +74,8 @@ class MapReader {
     return t ? t->String() : "string";
   }
 
-  void ReadLayers(const Node& layers, Offset offset) {
+  // `groups`: how many group layers lie around these layers.
+  void ReadLayers(const Node& layers, Offset offset, int groups) {
     for (const Node& layer : layers.Items()) {
       const std::string type = layer.Get("type").String();
       if (auto p = layer.Find("properties"); p && !p->json().empty())
@@ -86,7 +89,9 @@ class MapReader {
         if (auto objects = layer.Find("objects"))
           for (const Node& o : objects->Items()) ReadObject(o, here, layerName);
       } else if (type == "group") {
-        if (auto inner = layer.Find("layers")) ReadLayers(*inner, here);
+        if (groups >= kMaxGroupDepth)
+          layer.Fail("group layers nest deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+        if (auto inner = layer.Find("layers")) ReadLayers(*inner, here, groups + 1);
       } else if (type != "tilelayer" && type != "imagelayer") {
         layer.Get("type").Fail("unknown layer type \"" + type + "\"");
       }
@@ -227,6 +232,8 @@ std::string EditorColorToContent(const std::string& text) {
 }
 
 TiledMap ReadTiledMap(const Json& doc) {
+  // A document parsed elsewhere may nest deeper than a content file may.
+  CheckDepth(doc);
   return MapReader().Read(doc);
 }
 
