@@ -57,6 +57,10 @@ inline constexpr std::string_view CurrentEnergy = "CurrentEnergy";
 inline constexpr std::string_view rewardReady = "rewardReady";
 inline constexpr std::string_view nextEnergyTime = "nextEnergyTime";
 inline constexpr std::string_view lastEnergyTime = "lastEnergyTime";
+// The main menu's prize calendar keeps its own claim state: the day last claimed (1 to its
+// number of days; 0 or absent: none yet) and the local date and time of that claim.
+inline constexpr std::string_view DailyRewardsLastDay = "DailyRewards_LastDay";
+inline constexpr std::string_view DailyRewardsLastClaim = "DailyRewards_LastClaim";
 
 // Tutorials, onboarding and the career info panel.
 inline constexpr std::string_view Tutorial = "Tutorial";
