@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/prefs_keys.h"
+#include "game/register_game.h"
+#include "host/bindings.h"
 #include "host/components.h"
 #include "host/device.h"
 #include "host/notifications.h"
@@ -15,6 +17,7 @@
 #include "menus/energy.h"
 #include "menus/integration_daily_rewards.h"
 #include "menus/main_canvas.h"
+#include "menus/register_daily_reward.h"
 #include "runtime/world.h"
 
 namespace {
@@ -349,6 +352,38 @@ TEST_F(DailyReward, PrizeCalendarClaimReachesTheBalance) {
   calendar->ClaimPrize();
   EXPECT_EQ(prefs.GetInt(keys::DailyRewardsLastDay), 2);
   EXPECT_EQ(prefs.GetInt(keys::coinAmount), 540);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu scene reaches these classes and their operations by name only.
+TEST(DailyRewardRegistration, ClassesAndOperationsByName) {
+  struct Case {
+    const char* cls;
+    const char* instance;
+    std::vector<std::string> ops;
+  };
+  const std::vector<Case> cases = {
+      {"Energy",
+       "",
+       {"UseEnergy", "changeCanvas", "Load", "Save", "UpdateEnergy", "UpdateEnergyTimer",
+        "UpdateUI", "NotificationDay_1", "NotificationDay_7", "StartNotification"}},
+      {"DailyRewards", "Instance", {"ClaimPrize"}},
+      {"IntegrationDailyRewards", "", {"OnClaimPrizeDailyRewards"}},
+  };
+  host::ClassRegistry registry;
+  menus::RegisterDailyRewardClasses(registry);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    const host::ClassInfo* info = registry.Find(c.cls);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->instanceName, c.instance);
+    for (const std::string& op : c.ops) EXPECT_NE(info->FindOp(op), nullptr) << op;
+  }
+  game::RegisterGameClasses();
+  EXPECT_NE(host::Classes().Find("Energy"), nullptr);
 }
 
 }  // namespace
