@@ -6,6 +6,7 @@
 #include "foundation/startup/register_startup.h"
 #include "host/bindings.h"
 #include "menus/register_daily_reward.h"
+#include "menus/register_garage.h"
 #include "menus/register_navigation.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
@@ -25,6 +26,7 @@ void RegisterGameClasses() {
   actors::RegisterActorClasses(classes);
   menus::RegisterNavigationClasses(classes);
   menus::RegisterDailyRewardClasses(classes);
+  menus::RegisterGarageClasses(classes);
 }
 
 }  // namespace game
