@@ -6,6 +6,7 @@
 #include "foundation/startup/register_startup.h"
 #include "host/bindings.h"
 #include "menus/register_navigation.h"
+#include "menus/register_settings.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -23,6 +24,7 @@ void RegisterGameClasses() {
   career::RegisterStopClasses(classes);
   actors::RegisterActorClasses(classes);
   menus::RegisterNavigationClasses(classes);
+  menus::RegisterSettingsClasses(classes);
 }
 
 }  // namespace game
