@@ -8,6 +8,7 @@
 #include "menus/register_daily_reward.h"
 #include "menus/register_garage.h"
 #include "menus/register_navigation.h"
+#include "menus/register_settings.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -27,6 +28,7 @@ void RegisterGameClasses() {
   menus::RegisterNavigationClasses(classes);
   menus::RegisterDailyRewardClasses(classes);
   menus::RegisterGarageClasses(classes);
+  menus::RegisterSettingsClasses(classes);
 }
 
 }  // namespace game
