@@ -5,6 +5,7 @@
 #include "career/register_stops.h"
 #include "foundation/startup/register_startup.h"
 #include "host/bindings.h"
+#include "menus/register_level_selection.h"
 #include "menus/register_navigation.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
@@ -23,6 +24,7 @@ void RegisterGameClasses() {
   career::RegisterStopClasses(classes);
   actors::RegisterActorClasses(classes);
   menus::RegisterNavigationClasses(classes);
+  menus::RegisterLevelSelectionClasses(classes);
 }
 
 }  // namespace game
