@@ -252,6 +252,10 @@ class LevelSelectionWorld : public test_support::GameWorld,
   void UnlockWithAdvert() {
     screen.behaviour->CallOperation("unlockLevel");
     Seconds(5.2);
+    // The advert is on screen; the overlay waits for the reward under it.
+    Seconds(2);
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_EQ(message->text(), "Wait! Ad is loading");
     ASSERT_TRUE(services->ads().Reward());
     ASSERT_TRUE(services->ads().Close());
     Frames(2);
