@@ -7,6 +7,7 @@
 #include "host/bindings.h"
 #include "menus/register_daily_reward.h"
 #include "menus/register_garage.h"
+#include "menus/register_level_selection.h"
 #include "menus/register_navigation.h"
 #include "menus/register_settings.h"
 #include "services/register_ads.h"
@@ -29,6 +30,7 @@ void RegisterGameClasses() {
   menus::RegisterDailyRewardClasses(classes);
   menus::RegisterGarageClasses(classes);
   menus::RegisterSettingsClasses(classes);
+  menus::RegisterLevelSelectionClasses(classes);
 }
 
 }  // namespace game
