@@ -119,11 +119,11 @@ void BusSelectionNew::Browse(int step) {
     host::Destroy(BusIns.get());
     BusIns = nullptr;
   }
-  Entry(specs, specIndex, "specification panel").SetActive(false);
+  Entry(specs, specIndex, "details panel").SetActive(false);
 
   BusIndexx = Wrap(BusIndexx, step, busModels.size(), "bus models");
-  specIndex = Wrap(specIndex, step, specs.size(), "specification panels");
-  Entry(specs, specIndex, "specification panel").SetActive(true);
+  specIndex = Wrap(specIndex, step, specs.size(), "details panels");
+  Entry(specs, specIndex, "details panel").SetActive(true);
 
   Specs();
   host::Prefs().SetInt(keys::selectedBus, BusIndexx);

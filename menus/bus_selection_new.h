@@ -1,5 +1,5 @@
 // The garage page of the main menu: the six buses one at a time on the showroom stand with
-// their specification panels, buying a bus with coins or unlocking it with rewarded adverts,
+// their details panels, buying a bus with coins or unlocking it with rewarded adverts,
 // and choosing the bus to drive.
 #pragma once
 
@@ -20,10 +20,10 @@ class BusSelectionNew : public host::BehaviourOf<BusSelectionNew> {
   // Set when the object starts.
   static inline host::Ref<BusSelectionNew> instance;
 
-  // The bus on show (0 to 5) and the specification panel on show.
+  // The bus on show (0 to 5) and the details panel on show.
   int BusIndexx = 0;
   int specIndex = 0;
-  // One model per bus on the stand, index = bus number; the specification panels.
+  // One model per bus on the stand, index = bus number; the details panels.
   std::vector<host::Ref<host::GameObject>> busModels;
   std::vector<host::Ref<host::GameObject>> specs;
   // The coin balance on this page.

@@ -135,10 +135,10 @@ class Garage : public test_support::GameWorld {
       g->busModels.emplace_back(model);
     }
     for (int panel = 0; panel < specPanels; ++panel) {
-      host::GameObject* spec = w.CreateObject("Spec" + std::to_string(panel), page);
-      spec->SetActive(panel == 0);
-      m.specs.push_back(spec);
-      g->specs.emplace_back(spec);
+      host::GameObject* details = w.CreateObject("Details" + std::to_string(panel), page);
+      details->SetActive(panel == 0);
+      m.specs.push_back(details);
+      g->specs.emplace_back(details);
     }
     for (int bus = 1; bus < BusSelectionNew::kBusCount; ++bus) {
       m.prices.push_back(w.CreateObject("Price" + std::to_string(bus), page));
