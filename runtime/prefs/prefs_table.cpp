@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "runtime/prefs/record_codec.h"
+#include "runtime/prefs/store_paths.h"
 
 namespace runtime {
 namespace {
@@ -158,16 +159,8 @@ int Scan(sqlite3* db, std::string_view sql, std::vector<Row>& rows, int& skipped
   return rc;
 }
 
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += std::string(suffix);
-  return result;
-}
+using store_paths::Exists;
+using store_paths::WithSuffix;
 
 // Whatever rows of a database can still be read: the table from its first key up to the
 // damage, then from its last key back down to it.

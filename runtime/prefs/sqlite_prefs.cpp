@@ -11,6 +11,7 @@
 #include "runtime/prefs/frame_writer.h"
 #include "runtime/prefs/journal_file.h"
 #include "runtime/prefs/prefs_table.h"
+#include "runtime/prefs/store_paths.h"
 
 namespace runtime {
 namespace {
@@ -18,16 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using host::PrefEntry;
 
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += std::string(suffix);
-  return result;
-}
+using store_paths::Exists;
+using store_paths::WithSuffix;
 
 // Copies a damaged journal's bytes to the first name "<journal>.damaged-N" not yet taken.
 // Returns the copy's name, or nothing when no copy could be made.
