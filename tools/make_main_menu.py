@@ -253,7 +253,9 @@ FIRST_PAGE_X = 580  # the page the list rests on sits in the middle of the canva
 def level_page(name, parent, head, count, cls, fields, color, select, play, objective,
                decor=False):
     path = parent + "/" + name
-    content = path + "/List/Content"
+    # The scroll list is named after its mode, so that a script can name it alone.
+    lst = head + "List"
+    content = path + "/" + lst + "/Content"
     tiles = [level_tile(FIRST_PAGE_X, k, color, "Level %d" % (k + 1), select,
                         decor) for k in range(count)]
     level_paths = ["%s/Level%d" % (content, k + 1) for k in range(count)]
@@ -277,11 +279,11 @@ def level_page(name, parent, head, count, cls, fields, color, select, play, obje
     children = [
         title(head),
         coin_box(coin, 1000, TOP),
-        obj("List", [snap], [obj("Content", children=tiles)]),
+        obj(lst, [snap], [obj("Content", children=tiles)]),
         button("PreviousPage", rect(40, 375, 160, 50), "< Prev",
-               [bind(path + "/List", "ScrollSnap", "PreviousScreen")], GREY),
+               [bind(path + "/" + lst, "ScrollSnap", "PreviousScreen")], GREY),
         button("NextPage", rect(1080, 375, 160, 50), "Next >",
-               [bind(path + "/List", "ScrollSnap", "NextScreen")], GREY),
+               [bind(path + "/" + lst, "ScrollSnap", "NextScreen")], GREY),
     ]
     if objective:
         box_name, text_name, active = objective
