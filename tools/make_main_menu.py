@@ -210,6 +210,7 @@ def onboarding():
 
 
 def mode_page():
+    m = "Canvas/MissionMenu/ModeSelection"
     cards, covers = [], []
     for i, (name, head, desc, lock, on_click) in enumerate(MODES):
         card, cover = mode_card(i, name, head, desc, lock, on_click)
@@ -223,8 +224,12 @@ def mode_page():
                [show("Canvas/MissionMenu", False), menu("MainMenu")], GREY),
         text("Granted", rect(840, 640, 400, 60), "Reward granted!", 30, GOLD, active=False),
     ] + onboarding()
-    return full("ModeSelection", PAGE, children, active=False,
-                extra=[{"type": "ModeSelection"}])
+    return full("ModeSelection", PAGE, children, active=False, extra=[{
+        "type": "ModeSelection",
+        "FreeLock": m + "/FreeLock", "ParkingLock": m + "/ParkingLock",
+        "PackLock": m + "/PackLock",
+        "freeAd": m + "/FreeLock/freeAd", "ParkingAd": m + "/ParkingLock/ParkingAd",
+        "PackAd": m + "/PackLock/PackAd", "Granted": m + "/Granted"}])
 
 
 def level_tile(page_x, k, color, label, select, decor):
@@ -501,7 +506,7 @@ def overlays():
     ]
 
 
-def canvas(with_menu):
+def canvas():
     comps = [{"type": "Canvas"},
              {"type": "MainCanvas",
               "DailyReward": "Canvas/DailyReward",
@@ -510,34 +515,36 @@ def canvas(with_menu):
               "Coinsmode": "Canvas/MissionMenu/ModeSelection/CoinsBox/Coins",
               "CoinsReward": "Canvas/DailyReward/Panel/CoinsBox/Coins",
               "CoinLevelSelection": "Canvas/MissionMenu/LevelSelection/CoinsBox/Coins"}]
-    if with_menu:
-        comps.insert(1, {
-            "type": MENU,
-            "ButtonSound": "MenuAudio/ButtonSound",
-            "MainMenuPopup": "Canvas/MainMenuPopup",
-            "MissionMenu": "Canvas/MissionMenu",
-            "LevelSelectionScreen": "Canvas/MissionMenu/LevelSelection",
-            "levelSelectionHalloween": "Canvas/LevelSelectionHalloween",
-            "Exitpopup": "Canvas/ExitPopup",
-            # Cancel hides the whole confirmation, so that the exit control opens it again.
-            "exitpanel": "Canvas/ExitPopup",
-            "loadingscreen": "Canvas/LoadingScreen",
-            "ModeSelection": "Canvas/MissionMenu/ModeSelection",
-            "Coinsshow": "Canvas/MainMenuPopup/CoinsBox/Coins",
-            "Coinsmode": "Canvas/MissionMenu/ModeSelection/CoinsBox/Coins",
-            "CoinsReward": "Canvas/DailyReward/Panel/CoinsBox/Coins",
-            "CoinLevelSelection": "Canvas/MissionMenu/LevelSelection/CoinsBox/Coins",
-            "VideoNotAvailable": "Canvas/VideoNotAvailable",
-            "CoinMove": "Canvas/CoinMove",
-            "CareerBoxtext": "Canvas/MissionMenu/LevelSelection/LevelTexts/CareerBoxtext",
-            "LevelTexts": "Canvas/MissionMenu/LevelSelection/LevelTexts",
-            "ParkingBoxtext": "Canvas/MissionMenu/LevelSelectionParking/LevelTextP/ParkingBoxtext",
-            "LevelTextP": "Canvas/MissionMenu/LevelSelectionParking/LevelTextP",
-            "ConfetiCam": "ConfetiCam",
-            "AdLoadingScreen": "Canvas/AdLoadingScreen",
-            "RewardLoadingScreen": "Canvas/RewardLoadingScreen",
-            "Message": "Canvas/RewardLoadingScreen/Panel/Message",
-        })
+    comps.insert(1, {
+        "type": MENU,
+        "ButtonSound": "MenuAudio/ButtonSound",
+        "MainMenuPopup": "Canvas/MainMenuPopup",
+        "MissionMenu": "Canvas/MissionMenu",
+        "LevelSelectionScreen": "Canvas/MissionMenu/LevelSelection",
+        "levelSelectionHalloween": "Canvas/LevelSelectionHalloween",
+        "Exitpopup": "Canvas/ExitPopup",
+        # Cancel hides the whole confirmation, so that the exit control opens it again.
+        "exitpanel": "Canvas/ExitPopup",
+        "loadingscreen": "Canvas/LoadingScreen",
+        "ModeSelection": "Canvas/MissionMenu/ModeSelection",
+        "Coinsshow": "Canvas/MainMenuPopup/CoinsBox/Coins",
+        "Coinsmode": "Canvas/MissionMenu/ModeSelection/CoinsBox/Coins",
+        "CoinsReward": "Canvas/DailyReward/Panel/CoinsBox/Coins",
+        "CoinLevelSelection": "Canvas/MissionMenu/LevelSelection/CoinsBox/Coins",
+        "VideoNotAvailable": "Canvas/VideoNotAvailable",
+        "CoinMove": "Canvas/CoinMove",
+        "CareerBoxtext": "Canvas/MissionMenu/LevelSelection/LevelTexts/CareerBoxtext",
+        "LevelTexts": "Canvas/MissionMenu/LevelSelection/LevelTexts",
+        "ParkingBoxtext": "Canvas/MissionMenu/LevelSelectionParking/LevelTextP/ParkingBoxtext",
+        "LevelTextP": "Canvas/MissionMenu/LevelSelectionParking/LevelTextP",
+        "ConfetiCam": "ConfetiCam",
+        "AdLoadingScreen": "Canvas/AdLoadingScreen",
+        "RewardLoadingScreen": "Canvas/RewardLoadingScreen",
+        "Message": "Canvas/RewardLoadingScreen/Panel/Message",
+        "RateUsAddress": "https://busgame.example.org/store",
+        "PrivacyAddress": "https://busgame.example.org/privacy",
+        "OpenlinkAddress": "https://busgame.example.org/more-games",
+    })
     return obj("Canvas", comps, [
         opening_page(),
         mission_menu(),
@@ -547,17 +554,6 @@ def canvas(with_menu):
         daily_reward(),
         exit_popup(),
     ] + overlays())
-
-
-def mode_page_component(with_menu):
-    if not with_menu:
-        return None
-    m = "Canvas/MissionMenu/ModeSelection"
-    return {"type": "ModeSelection",
-            "FreeLock": m + "/FreeLock", "ParkingLock": m + "/ParkingLock",
-            "PackLock": m + "/PackLock",
-            "freeAd": m + "/FreeLock/freeAd", "ParkingAd": m + "/ParkingLock/ParkingAd",
-            "PackAd": m + "/PackLock/PackAd", "Granted": m + "/Granted"}
 
 
 def onboarding_component():
@@ -599,20 +595,12 @@ def scene(with_menu):
             obj("Music", [{"type": "AudioSource", "clip": "CityTheme1", "volume": 0.5,
                            "loop": True, "playOnAwake": True}]),
         ]),
-        canvas(with_menu),
+        canvas(),
         obj("OnBoardTutorial", [onboarding_component()]),
     ]
     doc = {"objects": objects}
-    # The mode page's behaviour sits on the page itself.
-    page = objects[3]["children"][1]["children"][0]
-    page["components"] = [c for c in page["components"] if c["type"] != "ModeSelection"]
-    comp = mode_page_component(with_menu)
-    if comp:
-        page["components"].append(comp)
     if not with_menu:
         strip_menu_calls(doc)
-        objects.pop()  # the onboarding object holds only its behaviour
-        objects.append(obj("OnBoardTutorial"))
     return doc
 
 
