@@ -437,7 +437,7 @@ def daily_reward():
              "A prize a day: come back tomorrow for the next one.", 26, SOFT),
         button("Claim", rect(490, 470, 300, 70), "Claim",
                [bind(p + "/Panel", "DailyRewards", "ClaimPrize")], GREEN, 32),
-        button("Close", rect(490, 620, 300, 60), "Close", [show(p, False)], GREY),
+        button("Close", rect(490, 560, 300, 60), "Close", [show(p, False)], GREY),
     ], active=False, extra=[{"type": "DailyRewards"}])
     return obj("DailyReward", [{"type": "Image", "rect": rect(0, 0, 1280, 720), "color": DIM},
                                {"type": "IntegrationDailyRewards"}], [panel], active=False)
