@@ -116,7 +116,6 @@ def title(t, x=40, y=TOP, w=600):
 # --------------------------------------------------------------------------------- the pages
 
 def opening_page():
-    p = "Canvas/MainMenuPopup"
     return full("MainMenuPopup", PAGE, [
         text("Title", rect(340, TOP, 600, 80), "City Bus", 64),
         text("Subtitle", rect(340, TOP + 80, 600, 40), "Drive the city", 28, SOFT),
@@ -568,24 +567,7 @@ def onboarding_component():
             "ModeSelection": m}
 
 
-def strip_menu_calls(node):
-    """Without the menu controller's classes: its bindings and components left out."""
-    if isinstance(node, dict):
-        for key in ("onClick", "onValueChanged"):
-            if key in node:
-                node[key] = [b for b in node[key] if b["component"] not in
-                             (MENU, "ModeSelection")]
-        if "components" in node:
-            node["components"] = [c for c in node["components"] if c["type"] not in
-                                  (MENU, "ModeSelection", "OnBoardTutorial")]
-        for v in node.values():
-            strip_menu_calls(v)
-    elif isinstance(node, list):
-        for v in node:
-            strip_menu_calls(v)
-
-
-def scene(with_menu):
+def scene():
     objects = [
         obj("Main Camera", [{"type": "Camera"}], position=[0, 1, -10]),
         obj("ConfetiCam", [{"type": "Camera", "enabled": False, "depth": 1}],
@@ -598,19 +580,15 @@ def scene(with_menu):
         canvas(),
         obj("OnBoardTutorial", [onboarding_component()]),
     ]
-    doc = {"objects": objects}
-    if not with_menu:
-        strip_menu_calls(doc)
-    return doc
+    return {"objects": objects}
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    content = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "content")
-    with_menu = "--without-menu-classes" not in sys.argv
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..",
+                                                                  "content")
     path = os.path.join(content, "scenes", "main_menu.json")
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(scene(with_menu), f, indent=1, ensure_ascii=False)
+        json.dump(scene(), f, indent=1, ensure_ascii=False)
         f.write("\n")
 
 
