@@ -10,6 +10,7 @@
 #include "menus/register_level_selection.h"
 #include "menus/register_navigation.h"
 #include "menus/register_settings.h"
+#include "menus/register_tutorials.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -31,6 +32,7 @@ void RegisterGameClasses() {
   menus::RegisterGarageClasses(classes);
   menus::RegisterSettingsClasses(classes);
   menus::RegisterLevelSelectionClasses(classes);
+  menus::RegisterTutorialClasses(classes);
 }
 
 }  // namespace game

@@ -113,6 +113,9 @@ class GameObject {
   // the world pose is kept, otherwise the local pose.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   int siblingIndex() const;
+  // Moves the object to place `index` among its siblings (clamped to the first and the last
+  // place); a root keeps its place.
+  void SetSiblingIndex(int index);
   GameObject* root();
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
