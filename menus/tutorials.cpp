@@ -73,15 +73,16 @@ void Tutorials::showtutorial() {
     d->enabled = false;
   if (host::Button* b = btns[static_cast<std::size_t>(count_)].get()) {
     host::Ref<Tutorials> self = this;
-    const int step = count_;
-    // Stays attached after its step: pressing a taught button again moves the lesson on.
-    b->AddListener([self, step] {
-      if (Tutorials* t = self.get()) t->Advance(step);
+    // Stays attached after its step: pressing a taught button again moves the lesson on from
+    // the step it has reached.
+    b->AddListener([self] {
+      if (Tutorials* t = self.get()) t->Advance();
     });
   }
 }
 
-void Tutorials::Advance(int clicked) {
+void Tutorials::Advance() {
+  const int clicked = count_;
   count_ = clicked + 1;
   if (count_ < ButtonCount()) {
     NextButton(clicked);

@@ -45,8 +45,8 @@ class Tutorials : public host::BehaviourOf<Tutorials> {
   int count() const { return count_; }
 
  private:
-  // The step advance of a click on the button of step `clicked`.
-  void Advance(int clicked);
+  // The step advance of a click on a taught button: the lesson moves on from its current step.
+  void Advance();
   // Moves the taught button of step `taught` down among the others and the button of the
   // current step into its place, then shows the current step's text and hand.
   void NextButton(int taught);
