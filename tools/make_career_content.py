@@ -122,9 +122,9 @@ def button(name, r, label, bindings, color="#2f6fdb", size=26):
 def control(name, r, color, sprite, drives):
     """An on-screen driving control: a button that gives one driving input while held."""
     return obj(name, [
+        {"type": "DrivingControl", "input": drives},
         {"type": "Image", "rect": r, "color": color, "sprite": sprite},
         {"type": "Button", "rect": r},
-        {"type": "DrivingControl", "input": drives},
     ])
 
 
