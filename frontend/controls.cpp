@@ -18,8 +18,63 @@ float Towards(float from, float to, float step) {
 
 }  // namespace
 
-DriveInput DriveControls::Update(host::ControllerType type, const HandsState& hands, double dt,
+std::optional<host::DrivingInput> DrivingInputOfKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP:
+    case SDLK_w:
+      return host::DrivingInput::Accelerate;
+    case SDLK_DOWN:
+    case SDLK_s:
+      return host::DrivingInput::Brake;
+    case SDLK_LEFT:
+    case SDLK_a:
+      return host::DrivingInput::SteerLeft;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      return host::DrivingInput::SteerRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+void Release(HandsState& hands, host::DrivingInput input) {
+  switch (input) {
+    case host::DrivingInput::Accelerate:
+      hands.up = false;
+      break;
+    case host::DrivingInput::Brake:
+      hands.down = false;
+      break;
+    case host::DrivingInput::SteerLeft:
+      hands.left = false;
+      break;
+    case host::DrivingInput::SteerRight:
+      hands.right = false;
+      break;
+  }
+  if (hands.pointerOn == input) hands.pointerOn.reset();
+}
+
+DriveInput DriveControls::Update(host::ControllerType type, const HandsState& held, double dt,
                                  float speedKmh) {
+  // The pointer on an on-screen control presses it as its key would.
+  HandsState hands = held;
+  if (hands.pointerOn) {
+    switch (*hands.pointerOn) {
+      case host::DrivingInput::Accelerate:
+        hands.up = true;
+        break;
+      case host::DrivingInput::Brake:
+        hands.down = true;
+        break;
+      case host::DrivingInput::SteerLeft:
+        hands.left = true;
+        break;
+      case host::DrivingInput::SteerRight:
+        hands.right = true;
+        break;
+    }
+  }
   DriveInput in;
   // The pedals are the same in every scheme: the brake pedal backs up once the bus stands.
   if (hands.up) in.throttle = 1;

@@ -5,6 +5,7 @@
 
 #include <SDL_keycode.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,14 @@ struct HandsState {
   // across since the last frame, as a share of the window's width.
   bool dragging = false;
   float dragDx = 0;
+  // The on-screen driving control the pointer holds down, if any.
+  std::optional<host::DrivingInput> pointerOn = std::nullopt;
 };
+
+// The driving input a driving key gives (the arrows and W, A, S, D), if any.
+std::optional<host::DrivingInput> DrivingInputOfKey(SDL_Keycode key);
+// Lets go of one input, whether a key or the pointer gives it.
+void Release(HandsState& hands, host::DrivingInput input);
 
 struct DriveInput {
   float throttle = 0, brake = 0, steer = 0;

@@ -29,6 +29,20 @@ bool BindsOperation(const host::Button& b, std::string_view op) {
                      [&](const host::OperationBinding& o) { return o.operation == op; });
 }
 
+// The driving control on a button, or nullptr.
+const host::DrivingControl* DrivingOf(const host::Button& b) {
+  return b.gameObject().GetComponent<host::DrivingControl>();
+}
+
+// A shown on-screen control of that input whose driving is switched off: its key clicks it.
+host::Button* SwitchedOffControl(const InterfaceView& ui, host::DrivingInput input) {
+  for (const ButtonSpot& s : ui.buttons())
+    if (host::Button* b = s.button.get())
+      if (const host::DrivingControl* d = DrivingOf(*b); d && d->input == input && !d->enabled)
+        return b;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string CaptionOf(std::string_view name) {
@@ -160,6 +174,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
         hands_.dragging = false;
+        hands_.pointerOn.reset();
         dragSlider_ = nullptr;
       }
       break;
@@ -169,6 +184,11 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
 }
 
 void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
+  if (std::optional<host::DrivingInput> input = DrivingInputOfKey(key))
+    if (host::Button* control = SwitchedOffControl(interface_, *input)) {
+      if (!repeat && !advert_) Press(*control);
+      return;
+    }
   switch (key) {
     case SDLK_UP:
     case SDLK_w:
@@ -243,7 +263,11 @@ void FrontEnd::Click(float x, float y) {
     return;
   }
   if (const ButtonSpot* spot = interface_.ButtonAt(x, y)) {
-    Press(*spot->button);
+    // A driving control drives while it is held; switched off, it is clicked like any button.
+    if (const host::DrivingControl* d = DrivingOf(*spot->button); d && d->enabled)
+      hands_.pointerOn = d->input;
+    else
+      Press(*spot->button);
     return;
   }
   if (const SliderSpot* s = interface_.SliderAt(x, y)) {
@@ -302,7 +326,11 @@ void FrontEnd::ApplyDriving(double dt) {
     lastInput_ = {};
     return;
   }
-  lastInput_ = controls_.Update(world.controllerType, hands_, dt, bus->speedKmh());
+  HandsState hands = hands_;
+  for (host::DrivingInput input : {host::DrivingInput::Accelerate, host::DrivingInput::Brake,
+                                   host::DrivingInput::SteerLeft, host::DrivingInput::SteerRight})
+    if (SwitchedOffControl(interface_, input)) Release(hands, input);
+  lastInput_ = controls_.Update(world.controllerType, hands, dt, bus->speedKmh());
   bus->throttle = lastInput_.throttle;
   bus->brake = lastInput_.brake;
   bus->steer = lastInput_.steer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/vehicle.h"
 #include "runtime/controls.h"
 
 namespace frontend {
@@ -82,7 +83,13 @@ void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
     out.OutlineBox(b, kButtonOff, 1, "Button", id);
     return;
   }
-  const std::size_t index = buttons_.size();
+  // The on-screen driving controls answer the driving keys and take no key of their own.
+  if (button.gameObject().GetComponent<host::DrivingControl>()) {
+    buttons_.push_back({&button, b, SDLK_UNKNOWN});
+    out.OutlineBox(b, kButtonEdge, 1.5f, "Button", id);
+    return;
+  }
+  const std::size_t index = keyed_++;
   buttons_.push_back({&button, b, ButtonKey(index)});
   const bool hover = b.Contains(pointerX, pointerY);
   out.OutlineBox(b, hover ? kButtonHover : kButtonEdge, hover ? 3.0f : 1.5f, "Button", id);
@@ -125,6 +132,7 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   frame_ = frame;
   canvases_.clear();
   buttons_.clear();
+  keyed_ = 0;
   sliders_.clear();
   for (host::GameObject* root : world.sceneRoots()) CollectCanvases(*root);
   for (host::GameObject* root : world.keptRoots()) CollectCanvases(*root);

@@ -72,6 +72,7 @@ class InterfaceView {
   CanvasFrame frame_;
   std::vector<host::GameObject*> canvases_;
   std::vector<ButtonSpot> buttons_;
+  std::size_t keyed_ = 0;  // buttons given a key in this Draw
   std::vector<SliderSpot> sliders_;
 };
 

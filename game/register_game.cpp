@@ -11,6 +11,7 @@
 #include "menus/register_main_menu.h"
 #include "menus/register_navigation.h"
 #include "menus/register_settings.h"
+#include "menus/register_tutorials.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -33,6 +34,7 @@ void RegisterGameClasses() {
   menus::RegisterSettingsClasses(classes);
   menus::RegisterLevelSelectionClasses(classes);
   menus::RegisterMainMenuClasses(classes);
+  menus::RegisterTutorialClasses(classes);
 }
 
 }  // namespace game

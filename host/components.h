@@ -352,6 +352,7 @@ void SetSkyMaterial(Material* m);
 // conditions and enumeration words, declared once (in host/host.cpp) through the Binder the
 // behaviours use. Components() lists them all.
 class VehicleController;
+class DrivingControl;
 void BindComponent(Binder<RigidBody>& b);
 void BindComponent(Binder<Collider>& b);
 void BindComponent(Binder<Canvas>& b);
@@ -367,5 +368,6 @@ void BindComponent(Binder<Light>& b);
 void BindComponent(Binder<Renderer>& b);
 void BindComponent(Binder<Route>& b);
 void BindComponent(Binder<VehicleController>& b);
+void BindComponent(Binder<DrivingControl>& b);
 
 }  // namespace host

@@ -276,6 +276,15 @@ void BindComponent(Binder<VehicleController>& b) {
   b.Field("canControl", &VehicleController::canControl);
 }
 
+void BindComponent(Binder<DrivingControl>& b) {
+  b.Enum("input", &DrivingControl::input,
+         {{"accelerate", DrivingInput::Accelerate},
+          {"brake", DrivingInput::Brake},
+          {"steerLeft", DrivingInput::SteerLeft},
+          {"steerRight", DrivingInput::SteerRight}});
+  b.Field("enabled", &DrivingControl::enabled);
+}
+
 const ClassRegistry& Components() {
   static const ClassRegistry registry = [] {
     ClassRegistry r;
@@ -294,6 +303,7 @@ const ClassRegistry& Components() {
     r.Add<Renderer>();
     r.Add<Route>();
     r.Add<VehicleController>();
+    r.Add<DrivingControl>();
     return r;
   }();
   return registry;

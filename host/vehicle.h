@@ -50,6 +50,19 @@ class VehicleController final : public Component {
   float overrideSpeedKmh_ = 0;
 };
 
+// An on-screen driving control: the button that gives one of the bus's driving inputs while
+// it is held. Switched off, the control no longer drives; pressing it only clicks the button.
+enum class DrivingInput : std::uint8_t { SteerLeft, SteerRight, Brake, Accelerate };
+
+class DrivingControl final : public Component {
+ public:
+  static constexpr std::string_view kClassName = "DrivingControl";
+  std::string_view TypeName() const override { return kClassName; }
+
+  DrivingInput input = DrivingInput::Accelerate;
+  bool enabled = true;
+};
+
 namespace vehicles {
 
 // The active player vehicle, or nullptr when there is none.

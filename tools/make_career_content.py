@@ -119,6 +119,25 @@ def button(name, r, label, bindings, color="#2f6fdb", size=26):
     ], [text("Label", r, label, size)])
 
 
+def control(name, r, color, sprite, drives):
+    """An on-screen driving control: a button that gives one driving input while held."""
+    return obj(name, [
+        {"type": "DrivingControl", "input": drives},
+        {"type": "Image", "rect": r, "color": color, "sprite": sprite},
+        {"type": "Button", "rect": r},
+    ])
+
+
+# The driving lesson's steps: the controls in the order they are taught, and their lines.
+LESSON = ["SteerLeft", "SteerRight", "Brake", "Accelerate"]
+LESSON_TEXT = {
+    "SteerLeft": "Press the left arrow to steer left",
+    "SteerRight": "Press the right arrow to steer right",
+    "Brake": "Press the brake to slow down or back up",
+    "Accelerate": "Press the pedal to drive",
+}
+
+
 def renderer(shape, color, size=None):
     c = {"type": "Renderer", "shape": shape, "color": color}
     if size:
@@ -190,6 +209,8 @@ def bus_template(i):
         {"type": "TriggerEnter", "Anouncements": root, "Cam": root + "/PickUpCamera",
          "passenger": root + "/Passenger", "Man": root + "/FuelAttendant",
          "anim": root + "/Doors"},
+        # the driving lesson's volumes and scheme
+        {"type": "TutorialLevel"},
     ]
     return {"objects": [obj(root, comps, children, tag="Player")]}
 
@@ -229,7 +250,9 @@ A1, A2, A3, A4, A5, A6, A7, A8, A9 = -617, -154.5, -58.5, 182, 260, 500, 564.1, 
 LEVELS_DEF = {
     0: dict(start=(700, S7, -90), route=[(700, S7), (492.16, S7), (272.88, S7), (240, S7)],
             vols=[("PickCut", 510, S7), ("Stop", 600, S7), ("Arriving", 370, S7),
-                  ("DropCut", 292, S7)],
+                  ("DropCut", 292, S7),
+                  # the driving lesson's steps along the first street
+                  ("tutorial", 670, S7), ("tutorial", 560, S7), ("tutorial", 440, S7)],
             stop=dict(pose=(492.16, 683.02, -55.71), walker="pickPassenegers"),
             traffic=[(620, S7 + 12, 90), (420, S7 - 12, -90)]),
     1: dict(start=(835, S5, -90), route=[(835, S5), (711.83, S5), (564.1, S5), (564.1, 500)],
@@ -731,6 +754,7 @@ RECT_RIGHT, RECT_TOP = 530, 283
 
 
 def canvas():
+    h = "Canvas/HUD/"
     hud = [
         # the speed, in the right column under the pause button; it turns red past the limit
         text("SpeedMeter", rect(1100, 232, 160, 44), "0", 40, extra=[
@@ -811,12 +835,32 @@ def canvas():
              26, "#ffffff", active=False),
         text("DrinkText", rect(360, 496, 560, 50),
              "Passenger: \"Can I have a cold drink, please?\"", 26, "#ffffff", active=False),
-        # the on-screen driving controls
+        # the on-screen driving controls, and the driving lesson over them: the lesson's
+        # fader lies at the place given by the number of controls (4), and the control being
+        # taught comes right above it, the others under it
         obj("Controllers", None, [
-            image("SteerLeft", rect(30, 580, 120, 120), "#ffffff44", sprite="ArrowLeft"),
-            image("SteerRight", rect(170, 580, 120, 120), "#ffffff44", sprite="ArrowRight"),
-            image("Brake", rect(990, 580, 120, 120), "#ff000044", sprite="Brake"),
-            image("Accelerate", rect(1130, 560, 130, 140), "#00ff0044", sprite="Pedal"),
+            control("SteerRight", rect(170, 580, 120, 120), "#ffffff44", "ArrowRight",
+                    "steerRight"),
+            control("Brake", rect(990, 580, 120, 120), "#ff000044", "Brake", "brake"),
+            control("Accelerate", rect(1130, 560, 130, 140), "#00ff0044", "Pedal",
+                    "accelerate"),
+            obj("Tutorials", [{
+                "type": "Tutorials",
+                "btns": [h + "Controllers/" + n for n in LESSON],
+                "Fader": h + "Controllers/Tutorialz/Fader",
+                "Text": h + "Controllers/Tutorialz/Instruction",
+                "ButtonText": [LESSON_TEXT[n] for n in LESSON],
+                "Hand": [h + "Controllers/Tutorialz/Hand" + n for n in LESSON],
+                "Tutorialz": h + "Controllers/Tutorialz"}]),
+            obj("Tutorialz", None, [
+                image("Fader", rect(0, 0, CANVAS_W, CANVAS_H), "#000000b0", active=False),
+                text("Instruction", rect(290, 250, 700, 60), LESSON_TEXT[LESSON[0]], 34,
+                     "#ffe066"),
+            ] + [image("Hand" + n, rect(x, 470, 80, 90), "#ffffffdd", sprite="Hand",
+                       active=n == LESSON[0])
+                 for n, x in zip(LESSON, (50, 190, 1010, 1155))]),
+            control("SteerLeft", rect(30, 580, 120, 120), "#ffffff44", "ArrowLeft",
+                    "steerLeft"),
         ]),
         text("AdLoading", rect(540, 496, 200, 40), "Ad loading...", 22, "#c8d6ff",
              active=False),
