@@ -37,7 +37,7 @@ void Autopilot::CollectButtons(bool includeNext) {
   engine_.world().ForEachObject([&](host::GameObject& o) {
     host::Button* b = o.GetComponent<host::Button>();
     if (!b) return;
-    bool pressed = includeNext && Calls(*b, mode_.nextLevel);
+    bool pressed = includeNext && Calls(*b, GoOn());
     for (std::string_view op : mode_.presses) pressed = pressed || Calls(*b, op);
     if (pressed) presses_.push_back({b, false});
   });
@@ -112,10 +112,11 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   return true;
 }
 
-LevelResult Autopilot::PlayOne(int level, bool last) {
+LevelResult Autopilot::PlayOne(int level, bool last, Entry entry) {
   host::PrefsStore& prefs = engine_.prefs();
   LevelResult r;
   r.level = level;
+  r.entry = entry;
   r.coinsBefore = prefs.GetInt(mode_.coinsKey);
   r.unlockBefore = prefs.GetInt(mode_.unlockKey);
   // The frames waited for the bus count towards the level's time.
@@ -146,8 +147,7 @@ LevelResult Autopilot::PlayOne(int level, bool last) {
     for (double t = 0; t < 30; t += kFrame) {
       const bool nextShown = [&] {
         for (Press& p : presses_)
-          if (p.button && Calls(*p.button, mode_.nextLevel) &&
-              p.button->gameObject().activeInHierarchy())
+          if (p.button && Calls(*p.button, GoOn()) && p.button->gameObject().activeInHierarchy())
             return true;
         return false;
       }();
@@ -160,14 +160,25 @@ LevelResult Autopilot::PlayOne(int level, bool last) {
   r.coinsAfter = prefs.GetInt(mode_.coinsKey);
   r.unlockAfter = prefs.GetInt(mode_.unlockKey);
   if (ended && !last) {
-    // The next-level button reloads the scene on the next level.
+    // The next-level button reloads the scene on the next level; the way back to the menu loads
+    // the menu on its level list.
     for (Press& p : presses_)
-      if (p.button && Calls(*p.button, mode_.nextLevel)) {
+      if (p.button && Calls(*p.button, GoOn())) {
         runtime::PressButton(engine_.world(), *p.button);
         break;
       }
   }
   return r;
+}
+
+Entry Autopilot::Start(int level) {
+  std::string why;
+  if (ByMenu() && EnterThroughMenu(
+                      engine_, mode_, level, [this] { Step(nullptr); }, why))
+    return Entry::Menu;
+  engine_.prefs().SetInt(mode_.levelKey, level);
+  engine_.world().LoadNow(SceneOf(engine_, mode_));
+  return Entry::Direct;
 }
 
 std::vector<LevelResult> Autopilot::Play(int first, int last,
@@ -182,15 +193,15 @@ std::vector<LevelResult> Autopilot::Play(int first, int last,
     results.push_back(r);
     return results;
   }
-  engine_.prefs().SetInt(mode_.levelKey, first);
-  engine_.world().LoadNow(scene);
   // The next level is counted only while there is one to play, so that no level number past the
   // int range is ever made (a last level at the limit ends the run there).
+  Entry entry = Start(first);
   for (int level = first; level <= last; ++level) {
-    LevelResult r = PlayOne(level, level == last);
+    LevelResult r = PlayOne(level, level == last, entry);
     if (report) report(r);
     results.push_back(r);
     if (!r.completed || level == last) break;
+    if (ByMenu()) entry = Start(level + 1);
   }
   driver_.reset();
   return results;

@@ -5,11 +5,13 @@
 // the mode table; the game it sees only through the host.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "autoplay/front_door.h"
 #include "autoplay/modes.h"
 #include "autoplay/route_driver.h"
 #include "host/bindings.h"
@@ -19,8 +21,15 @@
 
 namespace autoplay {
 
+// How a level was started.
+enum class Entry : std::uint8_t {
+  Menu,    // through the menu: the level's tile pressed, then the list's play control
+  Direct,  // the store's level set and the mode's scene loaded
+};
+
 struct LevelResult {
   int level = 0;
+  Entry entry = Entry::Direct;
   bool completed = false;
   std::string why;  // for a level that was not completed
   int minutes = 0;  // the stopwatch as the level end stored it
@@ -41,9 +50,14 @@ class Autopilot {
 
   Autopilot(runtime::Engine& engine, const Mode& mode) : engine_(engine), mode_(mode) {}
 
-  // Plays levels first..last in a row on the engine's store: the first through a scene load,
-  // each next one through the level-end's next-level button, as a player does. Reports every
-  // level as it ends; stops at the first level that is not completed.
+  // Plays levels first..last in a row on the engine's store, as a player does. Through the menu
+  // (`throughMenu`, and a row with a menu): from launch, the start-up answered, the menu's pages
+  // to the mode's level list, the level's tile and the list's play control; at each level's end
+  // the level-end control back to the level list, and the next level's tile there. A level the
+  // menu does not offer (still locked, or no menu in the content) is started directly: the
+  // store's level set and the scene loaded. Without the menu: the first level through a scene
+  // load, each next one through the level-end's next-level button. Reports every level as it
+  // ends; stops at the first level that is not completed.
   std::vector<LevelResult> Play(int first, int last,
                                 const std::function<void(const LevelResult&)>& report = {});
 
@@ -61,6 +75,8 @@ class Autopilot {
   std::function<void(double)> onFrame;
   // Game time a level may take before the autopilot gives up.
   double levelLimitSeconds = 900;
+  // Whether levels start through the menu (when the row has one).
+  bool throughMenu = true;
 
  private:
   struct Press {
@@ -69,7 +85,12 @@ class Autopilot {
   };
 
   bool Join(int level, LevelResult* r, std::string& why);
-  LevelResult PlayOne(int level, bool last);
+  LevelResult PlayOne(int level, bool last, Entry entry);
+  // Starts the level through the menu when it offers it, else directly.
+  Entry Start(int level);
+  bool ByMenu() const { return throughMenu && !mode_.menuScene.empty(); }
+  // The operation of the level-end control that goes on to the next level.
+  std::string_view GoOn() const { return ByMenu() ? mode_.backToLevels : mode_.nextLevel; }
   void CollectButtons(bool includeNext);
   void Step(LevelResult* r);
   bool Shown(const host::FieldInfo* field) const;

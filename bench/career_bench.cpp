@@ -7,10 +7,14 @@
 //                   operator new the measured frames made, divided by their number (0 in steady
 //                   state) and "metres": how far the bus got meanwhile (as the crow flies).
 //   CareerAll       the whole career, levels 0 to 19 on a fresh store, played by the career
-//                   autopilot as `busgame autoplay career --all` plays it, content load and
-//                   engine start included; the time is wall time. Reports "game_seconds": the
-//                   time the run covers (the real duration of every frame the engine played),
-//                   and "realtime_multiple": those seconds per second of wall time.
+//                   autopilot as `busgame autoplay career --all` plays it: from launch through
+//                   the start-up and the menu's pages to the career level list, each level
+//                   chosen there by its tile, and at each level's end back to the list through
+//                   the level-complete popup's control; content load and engine start
+//                   included; the time is wall time. Reports "game_seconds": the time the run
+//                   covers (the real duration of every frame the engine played, the start-up's
+//                   and the menu's included), and "realtime_multiple": those seconds per second
+//                   of wall time.
 //
 // Every run starts as a fresh process would: a new engine on a fresh store, and the game's
 // class-wide state (single instances, the reward event, once-per-run flags) forgotten first.

@@ -33,7 +33,7 @@ void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCod
                     ->check(CLI::Range(0, mode.levels - 1));
   cmd->add_flag("--all", opts->all,
                 "Play levels 0 to " + std::to_string(mode.levels - 1) +
-                    " in a row through the next-level button")
+                    " in a row from launch, each chosen on the menu's level list")
       ->excludes(level);
   cmd->add_option("--prefs", opts->prefs, "Play on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");

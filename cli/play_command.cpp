@@ -116,6 +116,8 @@ int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, const autopl
     moments.Frame();
   };
   autoplay::Autopilot pilot(engine, mode);
+  // The demonstration pictures the level itself: it starts there at once.
+  pilot.throughMenu = false;
   pilot.onFrame = watch;
   std::vector<autoplay::LevelResult> results = pilot.Play(level, level);
   // The celebration comes a moment after the level ends.

@@ -751,6 +751,8 @@ def panel(name, r, title, children, color="#102040e6", active=False, title_size=
 # messages and the panels that stop the play.
 TOP = 170
 RECT_RIGHT, RECT_TOP = 530, 283
+# The mini-map's left edge: the panels of the middle column keep left of it.
+MINI_MAP_LEFT = 1080
 
 
 def canvas():
@@ -918,9 +920,11 @@ def canvas():
     # The level's end keeps right of the rectangle advert and left of the mini-map; the parking
     # offer (on a level where the standard banner comes back instead) takes the place of the
     # steering, which the end puts away, and its advert notice the place of the briefing.
-    end_x, end_w = 540, 500
-    end_cx = end_x + end_w // 2
-    assert end_x >= RECT_RIGHT
+    end_x, end_w = 540, 530
+    assert end_x >= RECT_RIGHT and end_x + end_w <= MINI_MAP_LEFT
+    # The popup's controls in a row: again, home, the level list and the next level.
+    row_w, row_gap = 120, 10
+    row_x = [end_x + row_gap + k * (row_w + row_gap) for k in range(4)]
     ends = [
         obj("LevelComplete", [{"type": "Partyy", "UnlockParkingMode":
                                "Canvas/LevelComplete/UnlockParkingMode",
@@ -939,9 +943,16 @@ def canvas():
                     text("TimeRewardLabel", rect(560, 544, 220, 32), "Time bonus:", 26),
                     text("TotalReward", rect(780, 544, 240, 32), "", 26, "#ffd700"),
                     text("RankLabel", rect(560, 578, 460, 34), "", 24, "#c8d6ff"),
-                    button("Next", rect(end_cx - 70, 634, 140, 56), "Next",
+                    button("Restart", rect(row_x[0], 634, row_w, 56), "Restart",
+                           [nav("RestartLevel")], "#e67e22"),
+                    button("Home", rect(row_x[1], 634, row_w, 56), "Home", [nav("MainMenu")],
+                           "#7f8c8d"),
+                    # back to the menu's career level list, to choose the next level there
+                    button("Levels", rect(row_x[2], 634, row_w, 56), "Levels",
+                           [nav("NextLevel")], "#2f6fdb"),
+                    button("Next", rect(row_x[3], 634, row_w, 56), "Next",
                            [nav("NextCareerLevel")], "#27ae60"),
-                ] + end_buttons(634, end_cx, 90), title_size=30),
+                ], title_size=30),
                 # 2: the offer to unlock the parking mode
                 panel("UnlockParkingMode", rect(20, 570, 500, 140), "Parking Mode", [
                     text("Offer", rect(36, 640, 300, 56), "Watch an ad to unlock it!", 22),

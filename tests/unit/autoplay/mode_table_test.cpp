@@ -121,6 +121,22 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     }
     for (std::string_view op : m->presses) EXPECT_TRUE(hasOp(op)) << op;
     EXPECT_TRUE(hasOp(m->nextLevel)) << m->nextLevel;
+    // The way in through the menu and the way back to it.
+    bool menu = false;
+    for (int i = 0; i < content->sceneCount(); ++i)
+      menu = menu || content->sceneName(i) == m->menuScene;
+    EXPECT_TRUE(menu) << m->menuScene;
+    for (std::string_view cls : {m->menuPopup, m->levelList, m->pagedList})
+      EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
+    const host::FieldInfo* pages = field(m->pagedList, m->listPages);
+    ASSERT_NE(pages, nullptr) << m->listPages;
+    EXPECT_EQ(pages->kind, host::ValueKind::Object);
+    const host::FieldInfo* page = field(m->pagedList, m->listPage);
+    ASSERT_NE(page, nullptr) << m->listPage;
+    EXPECT_EQ(page->kind, host::ValueKind::Int);
+    for (std::string_view op : {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel,
+                                m->nextPage, m->previousPage, m->backToLevels})
+      EXPECT_TRUE(hasOp(op)) << op;
     for (std::string_view key :
          {m->levelKey, m->coinsKey, m->unlockKey, m->minutesKey, m->secondsKey})
       EXPECT_FALSE(key.empty());
