@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "autoplay/autopilot.h"
+#include "autoplay/menu_tour.h"
 #include "autoplay/modes.h"
 #include "cli/content_dir.h"
 #include "runtime/engine.h"
@@ -70,12 +71,50 @@ void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCod
   });
 }
 
+// `busgame autoplay menus`: a player's round of the main menu, each thing seen or done reported.
+void AddMenus(CLI::App& autoplayCommand, int& exitCode) {
+  auto opts = std::make_shared<Options>();
+  CLI::App* cmd = autoplayCommand.add_subcommand(
+      "menus",
+      "Go round the main menu from launch as a player would, headless: every page, two daily "
+      "gifts a simulated day apart, a bus bought, two settings changed; report each");
+  cmd->add_option("--prefs", opts->prefs, "Tour on this save store instead of a fresh, empty one");
+  cmd->add_option("--content", opts->content, "The game's content folder");
+  cmd->callback([opts, &exitCode] {
+    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
+      if (!std::exchange(told, true)) std::cerr << "busgame autoplay: " << line << "\n";
+    });
+    runtime::EngineOptions o;
+    o.contentDir = ContentDir(opts->content);
+    if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
+    std::string error;
+    std::unique_ptr<runtime::Engine> engine = runtime::Engine::Create(std::move(o), error);
+    if (!engine) {
+      std::cerr << error << "\n";
+      exitCode = 1;
+      return;
+    }
+    engine->world().logEnabled = false;
+    engine->Launch();
+    const int coins = engine->prefs().GetInt("coinAmount");
+    const autoplay::TourResult r = autoplay::TourMenus(
+        *engine, [](const std::string& line) { std::cout << line << std::endl; });
+    if (!r.why.empty()) std::cout << "the tour stopped: " << r.why << std::endl;
+    std::cout << r.pagesShown << " of " << autoplay::TourPages() << " pages shown, "
+              << r.giftsClaimed << " gifts claimed, " << r.busesBought << " bus bought, "
+              << r.settingsStored << " settings stored; coins " << coins << " -> "
+              << engine->prefs().GetInt("coinAmount") << std::endl;
+    exitCode = r.complete() ? 0 : 1;
+  });
+}
+
 }  // namespace
 
 void AddAutoplayCommand(CLI::App& root, int& exitCode) {
   CLI::App* cmd = root.add_subcommand("autoplay", "Let the autopilot play the game");
   cmd->require_subcommand(1);
   for (const autoplay::Mode* mode : autoplay::Modes()) AddMode(*cmd, *mode, exitCode);
+  AddMenus(*cmd, exitCode);
 }
 
 }  // namespace cli

@@ -32,10 +32,13 @@ class AutoplayCommandTest : public ::testing::Test {
   }
   // Runs the program; its exit code, and its output in `output`.
   int Run(const std::string& args, const std::string& content = {}) {
+    return RunProgram("autoplay career --content " + (content.empty() ? dir_.string() : content) +
+                      " " + args);
+  }
+  int RunProgram(const std::string& args) {
     const std::filesystem::path out = dir_ / "out.txt";
-    const std::string command = std::string(BUSGAME_BINARY) + " autoplay career --content " +
-                                (content.empty() ? dir_.string() : content) + " " + args + " > " +
-                                out.string() + " 2>&1";
+    const std::string command =
+        std::string(BUSGAME_BINARY) + " " + args + " > " + out.string() + " 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream s;
@@ -58,6 +61,26 @@ TEST_F(AutoplayCommandTest, PlaysATollLevelOfTheCareerToItsEnd) {
   const bool paid = output.find("coins 0 -> 4900, unlock 0 -> 0") != std::string::npos ||
                     output.find("coins 0 -> 3900, unlock 0 -> 0") != std::string::npos;
   EXPECT_TRUE(paid) << output;
+}
+
+// The menu tour on a store of its own: its report, what the store keeps, and a second tour
+// that goes on from there.
+TEST_F(AutoplayCommandTest, TheMenuTourKeepsItsProgressInTheStore) {
+  const std::string store = (dir_ / "tour.sqlite").string();
+  const std::string tour =
+      std::string("autoplay menus --content ") + BUSGAME_SOURCE_CONTENT + " --prefs " + store;
+  ASSERT_EQ(RunProgram(tour), 0) << output;
+  EXPECT_NE(output.find("bus bought: bus 1 for 5000 coins (coins 5000 -> 0)\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("9 of 9 pages shown, 5 gifts claimed, 1 bus bought, 2 settings stored; "
+                        "coins 0 -> 0\n"),
+            std::string::npos)
+      << output;
+  ASSERT_EQ(RunProgram("prefs get Bus1 --int --prefs " + store), 0) << output;
+  EXPECT_EQ(output, "1\n");
+  ASSERT_EQ(RunProgram(tour), 0) << output;
+  EXPECT_NE(output.find("gift claimed: day 6, "), std::string::npos) << output;
+  EXPECT_NE(output.find("bus bought: bus 2 "), std::string::npos) << output;
 }
 
 // Content whose career scene has no level manager: nothing to play, and the reason is given.
