@@ -158,11 +158,17 @@ void Energy::UseEnergy() {
   NotificationDay_6();
   NotificationDay_7();
   StartNotification();
-  if (host::Canvas* canvas = ParentCanvas()) canvas->mode = host::CanvasMode::Camera;
+  if (host::Canvas* canvas = ParentCanvas()) {
+    canvas->mode = host::CanvasMode::Camera;
+    canvas->worldCamera = cam;
+  }
 }
 
 void Energy::changeCanvas() {
-  if (host::Canvas* canvas = ParentCanvas()) canvas->mode = host::CanvasMode::Overlay;
+  if (host::Canvas* canvas = ParentCanvas()) {
+    canvas->mode = host::CanvasMode::Overlay;
+    canvas->worldCamera = nullptr;
+  }
 }
 
 host::Canvas* Energy::ParentCanvas() const {
