@@ -44,6 +44,7 @@ constexpr std::array<Page, 3> kLevelLists{{
     {"seasonal levels", {"LevelSelectionHalloween", {}}, {}, {}},
 }};
 constexpr Page kDaily{"daily reward", {"IntegrationDailyRewards", {}}, {}, {}};
+constexpr Page kCalendar{"gift calendar", {"Energy", {}}, {}, {}};
 constexpr Page kGarage{"garage", {"BusSelectionNew", {}}, {}, {}};
 constexpr Page kSettings{"settings", {"SliderSettings", {}}, {}, {}};
 constexpr Page kExit{"exit confirmation", {kMenu, "Exitpopup"}, "QuitGame", "cancel"};
@@ -53,6 +54,8 @@ constexpr std::string_view kClaim = "ClaimPrize";
 constexpr std::string_view kLastDayKey = "DailyRewards_LastDay";
 constexpr std::string_view kLastClaimKey = "DailyRewards_LastClaim";
 constexpr std::string_view kCoinsKey = "coinAmount";
+// The gift calendar: its day controls claim the gift that is ready.
+constexpr std::string_view kCalendarClaim = "UseEnergy";
 // The garage: the bus on show, the control to the next bus and the buy control.
 constexpr std::string_view kBusShown = "BusIndexx";
 constexpr std::string_view kNextBus = "Next";
@@ -110,6 +113,7 @@ class Tour {
   bool DailyReward(int gifts);
   bool Claim();
   void NextDay();
+  bool Calendar();
   bool Garage();
   bool Settings();
   bool Exit();
@@ -213,6 +217,29 @@ bool Tour::DailyReward(int gifts) {
     if (!Claim()) return false;
   }
   return Close(kDaily);
+}
+
+// Opens the gift calendar, claims its gift when one is ready and closes it (its close control
+// shows once nothing is left to claim).
+bool Tour::Calendar() {
+  if (!Open(kCalendar)) return false;
+  Showed(kCalendar);
+  host::GameObject* page = Where(kCalendar);
+  const int before = Coins();
+  const bool pressed = Press([&](const host::Button& b) {
+    for (const host::GameObject* p = &b.gameObject(); p; p = p->parent())
+      if (p == page) return Calls(b, kCalendarClaim);
+    return false;
+  });
+  const int after = Coins();
+  if (pressed && after > before) {
+    ++result_.giftsClaimed;
+    Say("gift claimed: calendar, " + std::to_string(after - before) + " coins (coins " +
+        std::to_string(before) + " -> " + std::to_string(after) + ")");
+  } else {
+    Say("no gift ready in the calendar");
+  }
+  return Close(kCalendar);
 }
 
 bool Tour::Garage() {
@@ -323,7 +350,7 @@ TourResult Tour::Run() {
   Showed(kOpening, true);
   // The first visit's popup: the daily reward over the opening page.
   if (Shown(kDaily)) Showed(kDaily);
-  bool ok = DailyReward(2);
+  bool ok = DailyReward(2) && Calendar();
   ok = ok && Open(kModes);
   if (ok) Showed(kModes);
   for (const Page& list : kLevelLists) {
@@ -340,7 +367,9 @@ TourResult Tour::Run() {
 }  // namespace
 
 int TourPages() {
-  return 4 + static_cast<int>(kLevelLists.size()) + 2;
+  // The opening page, the daily reward, the calendar, the mode page, the level lists, the
+  // garage, the settings and the exit confirmation.
+  return 4 + static_cast<int>(kLevelLists.size()) + 3;
 }
 
 bool TourResult::complete() const {

@@ -77,7 +77,8 @@ void AddMenus(CLI::App& autoplayCommand, int& exitCode) {
   CLI::App* cmd = autoplayCommand.add_subcommand(
       "menus",
       "Go round the main menu from launch as a player would, headless: every page, two daily "
-      "gifts a simulated day apart, a bus bought, two settings changed; report each");
+      "gifts a simulated day apart and the calendar's, a bus bought, two settings changed; "
+      "report each");
   cmd->add_option("--prefs", opts->prefs, "Tour on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");
   cmd->callback([opts, &exitCode] {

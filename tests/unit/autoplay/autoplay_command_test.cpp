@@ -72,14 +72,14 @@ TEST_F(AutoplayCommandTest, TheMenuTourKeepsItsProgressInTheStore) {
   ASSERT_EQ(RunProgram(tour), 0) << output;
   EXPECT_NE(output.find("bus bought: bus 1 for 5000 coins (coins 5000 -> 0)\n"), std::string::npos)
       << output;
-  EXPECT_NE(output.find("9 of 9 pages shown, 5 gifts claimed, 1 bus bought, 2 settings stored; "
+  EXPECT_NE(output.find("10 of 10 pages shown, 5 gifts claimed, 1 bus bought, 2 settings stored; "
                         "coins 0 -> 0\n"),
             std::string::npos)
       << output;
   ASSERT_EQ(RunProgram("prefs get Bus1 --int --prefs " + store), 0) << output;
   EXPECT_EQ(output, "1\n");
   ASSERT_EQ(RunProgram(tour), 0) << output;
-  EXPECT_NE(output.find("gift claimed: day 6, "), std::string::npos) << output;
+  EXPECT_NE(output.find("gift claimed: day 5, "), std::string::npos) << output;
   EXPECT_NE(output.find("bus bought: bus 2 "), std::string::npos) << output;
 }
 

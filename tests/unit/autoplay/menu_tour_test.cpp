@@ -1,6 +1,6 @@
-// The menu tour from launch: every page shown, two gifts a simulated day apart, a bus bought
-// with the gifts of the days after, two settings stored; a second tour on the same store goes
-// on from the first one's progress.
+// The menu tour from launch: every page shown, two daily gifts a simulated day apart and the
+// calendar's gift, a bus bought with the gifts of the days after, two settings stored; a second
+// tour on the same store goes on from the first one's progress.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -74,13 +74,14 @@ TEST_F(MenuTour, AFreshStoreGetsItsGiftsItsBusAndItsSettings) {
   for (const char* page :
        {"page shown: opening page (coins 0)", "page shown: daily reward", "page shown: mode page",
         "page shown: career levels", "page shown: parking levels", "page shown: seasonal levels",
-        "page shown: settings", "page shown: exit confirmation"})
+        "page shown: gift calendar", "page shown: settings", "page shown: exit confirmation"})
     EXPECT_TRUE(Said(page)) << page << "\n" << All();
-  // Five days of gifts pay for the first bus to the coin.
+  // Four days of gifts and the calendar's first pay for the first bus to the coin.
   for (const char* line :
        {"gift claimed: day 1, 500 coins (coins 0 -> 500)",
-        "gift claimed: day 2, 750 coins (coins 500 -> 1250)", "page shown: garage (coins 1250)",
-        "gift claimed: day 5, 1500 coins (coins 3500 -> 5000)",
+        "gift claimed: day 2, 750 coins (coins 500 -> 1250)",
+        "gift claimed: calendar, 1500 coins (coins 1250 -> 2750)",
+        "page shown: garage (coins 2750)", "gift claimed: day 4, 1250 coins (coins 3750 -> 5000)",
         "bus bought: bus 1 for 5000 coins (coins 5000 -> 0)",
         "setting stored: control scheme 0 -> 1", "setting stored: music volume 1 -> 0.5",
         "exit cancelled: opening page shown again"})
@@ -90,7 +91,8 @@ TEST_F(MenuTour, AFreshStoreGetsItsGiftsItsBusAndItsSettings) {
   EXPECT_EQ(prefs.GetInt("coinAmount", -1), 0);
   EXPECT_EQ(prefs.GetInt("Bus1", 0), 1);
   EXPECT_EQ(prefs.GetInt("Bus2", 0), 0);
-  EXPECT_EQ(prefs.GetInt("DailyRewards_LastDay", 0), 5);
+  EXPECT_EQ(prefs.GetInt("DailyRewards_LastDay", 0), 4);
+  EXPECT_EQ(prefs.GetInt("currentEnergy", 0), 6);
   EXPECT_EQ(prefs.GetInt("controls", -1), 1);
   EXPECT_FLOAT_EQ(prefs.GetFloat("MusicOn", -1), 0.5F);
   EXPECT_FALSE(engine->services().device().quitRequested());
@@ -104,8 +106,9 @@ TEST_F(MenuTour, ASecondTourGoesOnFromTheFirst) {
   ASSERT_TRUE(engine);
   EXPECT_TRUE(r.complete()) << r.why << "\n" << All();
   for (const char* line :
-       {"page shown: opening page (coins 0)", "gift claimed: day 6, 2000 coins (coins 0 -> 2000)",
-        "gift claimed: day 7, 3000 coins (coins 2000 -> 5000)",
+       {"page shown: opening page (coins 0)", "gift claimed: day 5, 1500 coins (coins 0 -> 1500)",
+        "gift claimed: day 6, 2000 coins (coins 1500 -> 3500)",
+        "gift claimed: calendar, 2000 coins (coins 3500 -> 5500)",
         "bus bought: bus 2 for 8000 coins (coins 8500 -> 500)",
         "setting stored: control scheme 1 -> 2", "setting stored: music volume 0.5 -> 0.8"})
     EXPECT_TRUE(Said(line)) << line << "\n" << All();
