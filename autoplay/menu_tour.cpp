@@ -13,6 +13,7 @@
 #include "host/device.h"
 #include "host/scene.h"
 #include "runtime/controls.h"
+#include "runtime/services/services.h"
 
 namespace autoplay {
 
@@ -29,6 +30,9 @@ struct Page {
   FieldPath where;
   std::string_view openOp;
   std::string_view closeOp;
+  // The cover over the page's opener while its mode is locked: its control asks for a rewarded
+  // advert, and enough of them watched unlock the mode.
+  std::string_view unlockOp = {};
 };
 
 constexpr std::string_view kMenuScene = "MainMenu";
@@ -40,8 +44,8 @@ constexpr Page kOpening{"opening page", {kMenu, "MainMenuPopup"}, {}, {}};
 constexpr Page kModes{"mode page", {"ModeSelection", {}}, {}, "MainMenu"};
 constexpr std::array<Page, 3> kLevelLists{{
     {"career levels", {"LevelSelection", {}}, {}, {}},
-    {"parking levels", {"LevelSelectionParking", {}}, {}, {}},
-    {"seasonal levels", {"LevelSelectionHalloween", {}}, {}, {}},
+    {"parking levels", {"LevelSelectionParking", {}}, {}, {}, "UnlockParkingMode"},
+    {"seasonal levels", {"LevelSelectionHalloween", {}}, {}, {}, "UnlockFreeMode"},
 }};
 constexpr Page kDaily{"daily reward", {"IntegrationDailyRewards", {}}, {}, {}};
 constexpr Page kCalendar{"gift calendar", {"Energy", {}}, {}, {}};
@@ -69,8 +73,11 @@ constexpr std::string_view kSchemeKey = "controls";
 constexpr std::string_view kMusic = "OnMusicSliderValueChange";
 constexpr std::string_view kMusicKey = "MusicOn";
 
-// Gifts claimed at most while saving for a bus (a week's calendar twice over).
+// Gifts claimed at most while saving for a bus (a week's calendar twice over), adverts watched
+// at most for a mode, and the game time an advert may take to come.
 constexpr int kMostGifts = 14;
+constexpr int kMostAdverts = 10;
+constexpr double kAdvertWait = 10;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::int64_t kDay = 24 * 3600;
 
@@ -107,6 +114,7 @@ class Tour {
   // Presses the first pressable control the test accepts, then plays a few frames.
   bool Press(const std::function<bool(const host::Button&)>& test);
   bool Open(const Page& page);
+  bool Unlock(const Page& page);
   bool Close(const Page& page);
   void Showed(const Page& page, bool coins = false);
 
@@ -145,9 +153,37 @@ void Tour::Showed(const Page& page, bool coins) {
       (coins ? " (coins " + std::to_string(Coins()) + ")" : ""));
 }
 
+bool Tour::Unlock(const Page& page) {
+  runtime::AdNetworkSim& ads = engine_.services().ads();
+  auto cover = [&](const host::Button& b) { return Calls(b, page.unlockOp); };
+  int watched = 0;
+  for (; watched < kMostAdverts && FindControl(world_, cover); ++watched) {
+    Press(cover);
+    // The menu's overlay waits for the advert, then shows it.
+    for (int i = 0; i < static_cast<int>(kAdvertWait / kFrame) && !ads.fullScreenOnScreen(); ++i)
+      Frames(1);
+    if (!ads.fullScreenOnScreen() || !ads.Reward())
+      return Fail("no rewarded advert came for the " + std::string(page.name));
+    Frames(1);
+    ads.Close();
+    Frames(2);
+  }
+  if (FindControl(world_, cover))
+    return Fail("the " + std::string(page.name) + " stayed locked after " +
+                std::to_string(watched) + " adverts");
+  if (watched > 0) {
+    ++result_.modesUnlocked;
+    Say("mode unlocked: " + std::string(page.name) + " after " + std::to_string(watched) +
+        " rewarded adverts");
+  }
+  return true;
+}
+
 bool Tour::Open(const Page& page) {
   host::GameObject* o = Where(page);
   if (!o) return Fail("the menu has no " + std::string(page.name));
+  // A locked mode's opener is under its cover: the mode is unlocked first.
+  if (!page.unlockOp.empty() && !o->activeInHierarchy() && !Unlock(page)) return false;
   if (!o->activeInHierarchy()) {
     Press([&](const host::Button& b) {
       return Shows(world_, b, *o) || (!page.openOp.empty() && Calls(b, page.openOp));

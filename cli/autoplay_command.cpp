@@ -77,8 +77,8 @@ void AddMenus(CLI::App& autoplayCommand, int& exitCode) {
   CLI::App* cmd = autoplayCommand.add_subcommand(
       "menus",
       "Go round the main menu from launch as a player would, headless: every page, two daily "
-      "gifts a simulated day apart and the calendar's, a bus bought, two settings changed; "
-      "report each");
+      "gifts a simulated day apart and the calendar's, the locked modes unlocked with rewarded "
+      "adverts, a bus bought, two settings changed; report each");
   cmd->add_option("--prefs", opts->prefs, "Tour on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");
   cmd->callback([opts, &exitCode] {
@@ -102,9 +102,9 @@ void AddMenus(CLI::App& autoplayCommand, int& exitCode) {
         *engine, [](const std::string& line) { std::cout << line << std::endl; });
     if (!r.why.empty()) std::cout << "the tour stopped: " << r.why << std::endl;
     std::cout << r.pagesShown << " of " << autoplay::TourPages() << " pages shown, "
-              << r.giftsClaimed << " gifts claimed, " << r.busesBought << " bus bought, "
-              << r.settingsStored << " settings stored; coins " << coins << " -> "
-              << engine->prefs().GetInt("coinAmount") << std::endl;
+              << r.giftsClaimed << " gifts claimed, " << r.modesUnlocked << " modes unlocked, "
+              << r.busesBought << " bus bought, " << r.settingsStored << " settings stored; coins "
+              << coins << " -> " << engine->prefs().GetInt("coinAmount") << std::endl;
     exitCode = r.complete() ? 0 : 1;
   });
 }

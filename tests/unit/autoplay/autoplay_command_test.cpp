@@ -72,7 +72,8 @@ TEST_F(AutoplayCommandTest, TheMenuTourKeepsItsProgressInTheStore) {
   ASSERT_EQ(RunProgram(tour), 0) << output;
   EXPECT_NE(output.find("bus bought: bus 1 for 5000 coins (coins 5000 -> 0)\n"), std::string::npos)
       << output;
-  EXPECT_NE(output.find("10 of 10 pages shown, 5 gifts claimed, 1 bus bought, 2 settings stored; "
+  EXPECT_NE(output.find("10 of 10 pages shown, 5 gifts claimed, 2 modes unlocked, 1 bus bought, "
+                        "2 settings stored; "
                         "coins 0 -> 0\n"),
             std::string::npos)
       << output;

@@ -83,16 +83,22 @@ TEST_F(MenuTour, AFreshStoreGetsItsGiftsItsBusAndItsSettings) {
         "gift claimed: calendar, 1500 coins (coins 1250 -> 2750)",
         "page shown: garage (coins 2750)", "gift claimed: day 4, 1250 coins (coins 3750 -> 5000)",
         "bus bought: bus 1 for 5000 coins (coins 5000 -> 0)",
+        // the locked modes' covers: their adverts watched before their lists open
+        "mode unlocked: parking levels after 3 rewarded adverts",
+        "mode unlocked: seasonal levels after 5 rewarded adverts",
         "setting stored: control scheme 0 -> 1", "setting stored: music volume 1 -> 0.5",
         "exit cancelled: opening page shown again"})
     EXPECT_TRUE(Said(line)) << line << "\n" << All();
   EXPECT_EQ(r.giftsClaimed, 5);
+  EXPECT_EQ(r.modesUnlocked, 2);
   host::PrefsStore& prefs = engine->prefs();
   EXPECT_EQ(prefs.GetInt("coinAmount", -1), 0);
   EXPECT_EQ(prefs.GetInt("Bus1", 0), 1);
   EXPECT_EQ(prefs.GetInt("Bus2", 0), 0);
   EXPECT_EQ(prefs.GetInt("DailyRewards_LastDay", 0), 4);
   EXPECT_EQ(prefs.GetInt("currentEnergy", 0), 6);
+  EXPECT_EQ(prefs.GetInt("Parking", 0), 1);
+  EXPECT_EQ(prefs.GetInt("free", 0), 1);
   EXPECT_EQ(prefs.GetInt("controls", -1), 1);
   EXPECT_FLOAT_EQ(prefs.GetFloat("MusicOn", -1), 0.5F);
   EXPECT_FALSE(engine->services().device().quitRequested());
@@ -112,6 +118,9 @@ TEST_F(MenuTour, ASecondTourGoesOnFromTheFirst) {
         "bus bought: bus 2 for 8000 coins (coins 8500 -> 500)",
         "setting stored: control scheme 1 -> 2", "setting stored: music volume 0.5 -> 0.8"})
     EXPECT_TRUE(Said(line)) << line << "\n" << All();
+  // The modes stay unlocked: their lists open at once.
+  EXPECT_EQ(r.modesUnlocked, 0);
+  EXPECT_TRUE(Said("page shown: parking levels")) << All();
   host::PrefsStore& prefs = engine->prefs();
   EXPECT_EQ(prefs.GetInt("Bus1", 0), 1);
   EXPECT_EQ(prefs.GetInt("Bus2", 0), 1);
