@@ -160,6 +160,9 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
     why = "the game never showed the menu \"" + std::string(mode.menuScene) + "\"";
     return false;
   }
+  // The menu's pages and its first visit's popup come up in its first frames.
+  frame();
+  frame();
   runtime::World& world = engine.world();
   int listShown = 0;  // frames the level list has been shown
   for (int i = 0, n = Frames(30); i < n; ++i) {
