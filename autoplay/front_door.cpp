@@ -186,14 +186,16 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
         why = "level " + std::to_string(level) + " is still locked in the level list";
         return false;
       }
-      if (!PageTo(engine, mode, *tile, frame) || !Pressable(*tile)) {
+      const host::Ref<host::Button> held(tile);
+      const host::Ref<host::GameObject> page(list);
+      if (!PageTo(engine, mode, *tile, frame) || !held || !Pressable(*held)) {
         why = "the level list never came to the tile of level " + std::to_string(level);
         return false;
       }
-      runtime::PressButton(world, *tile);
+      runtime::PressButton(world, *held);
       frame();
       host::Button* play = FindControl(world, [&](const host::Button& b) {
-        return Within(&b.gameObject(), *list) && Calls(b, mode.playLevel);
+        return page && Within(&b.gameObject(), *page) && Calls(b, mode.playLevel);
       });
       if (!play) {
         why = "the level list has no play control";
@@ -204,13 +206,12 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
     }
     if (!ShownObject(list)) {
       listShown = 0;
-      host::Button* next = FindControl(world, [&](const host::Button& b) {
-        return Calls(b, mode.modeControl) || Calls(b, mode.openingPlay);
-      });
-      // The mode page's control before the opening page's, should both show.
-      if (host::Button* modeButton =
-              FindControl(world, [&](const host::Button& b) { return Calls(b, mode.modeControl); }))
-        next = modeButton;
+      // The mode page's control of the mode, else the opening page's play control.
+      host::Button* next =
+          FindControl(world, [&](const host::Button& b) { return Calls(b, mode.modeControl); });
+      if (!next)
+        next =
+            FindControl(world, [&](const host::Button& b) { return Calls(b, mode.openingPlay); });
       if (next) runtime::PressButton(world, *next);
     }
     frame();

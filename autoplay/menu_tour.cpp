@@ -183,7 +183,11 @@ bool Tour::Open(const Page& page) {
   host::GameObject* o = Where(page);
   if (!o) return Fail("the menu has no " + std::string(page.name));
   // A locked mode's opener is under its cover: the mode is unlocked first.
-  if (!page.unlockOp.empty() && !o->activeInHierarchy() && !Unlock(page)) return false;
+  if (!page.unlockOp.empty() && !o->activeInHierarchy()) {
+    if (!Unlock(page)) return false;
+    o = Where(page);  // after the frames the adverts took
+    if (!o) return Fail("the " + std::string(page.name) + " went away");
+  }
   if (!o->activeInHierarchy()) {
     Press([&](const host::Button& b) {
       return Shows(world_, b, *o) || (!page.openOp.empty() && Calls(b, page.openOp));
