@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/driving.h"
+#include "host/scroll_lists.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"
 
@@ -98,6 +99,7 @@ void FrontEnd::OnSceneLoaded(int, const std::string&) {
   controls_.Reset();
   driving_ = false;
   paused_ = false;
+  listPress_.reset();
 }
 
 // ------------------------------------------------------------------------------------ input
@@ -144,6 +146,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       hands_.pointerX = static_cast<float>(e.motion.x) / static_cast<float>(std::max(1, w));
       interface_.pointerX = static_cast<float>(e.motion.x);
       interface_.pointerY = static_cast<float>(e.motion.y);
+      PointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       if (hands_.dragging)
         hands_.dragDx += static_cast<float>(e.motion.xrel) / static_cast<float>(std::max(1, w));
       if (dragSlider_)
@@ -155,14 +158,22 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT)
-        Click(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        PointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
+        PointerMoved(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        PointerUp();
         hands_.dragging = false;
         dragSlider_ = nullptr;
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // Up or left shows earlier pages, down or right later ones.
+      const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      Wheel(flip * (e.wheel.x - e.wheel.y));
+      break;
+    }
     default:
       break;
   }
@@ -204,6 +215,14 @@ void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
   }
   if (key == SDLK_ESCAPE) {
     PressPause();
+    return;
+  }
+  if (key == SDLK_PAGEDOWN || key == SDLK_RIGHTBRACKET) {
+    host::scroll_lists::Next(ListForKeys());
+    return;
+  }
+  if (key == SDLK_PAGEUP || key == SDLK_LEFTBRACKET) {
+    host::scroll_lists::Previous(ListForKeys());
     return;
   }
   if (const ButtonSpot* spot = interface_.ButtonForKey(key)) Press(*spot->button);
@@ -254,6 +273,63 @@ void FrontEnd::Click(float x, float y) {
   }
   // Anywhere else the finger takes the steering wheel.
   hands_.dragging = true;
+}
+
+// A left press: on a scrolling list it waits to see whether it is a click or a drag; anywhere
+// else it is a click at once.
+void FrontEnd::PointerDown(float x, float y) {
+  listPress_.reset();
+  const ListSpot* list = advert_ ? nullptr : interface_.ListAt(x, y);
+  if (!list) {
+    Click(x, y);
+    return;
+  }
+  interface_.pointerX = x;
+  interface_.pointerY = y;
+  listPress_ = ListPress{list->list, x, y, x, false};
+}
+
+void FrontEnd::PointerMoved(float x, float y) {
+  if (!listPress_) return;
+  ListPress& p = *listPress_;
+  if (!p.dragging) {
+    if (std::fabs(x - p.x) < kDragSlop && std::fabs(y - p.y) < kDragSlop) return;
+    p.dragging = true;
+    p.lastX = p.x;
+  }
+  // The list's units are the canvas's, the pointer's the window's.
+  host::scroll_lists::Drag(p.list, (x - p.lastX) / canvas_.scale);
+  p.lastX = x;
+}
+
+void FrontEnd::PointerUp() {
+  if (!listPress_) return;
+  const ListPress p = *listPress_;
+  listPress_.reset();
+  if (p.dragging)
+    host::scroll_lists::Release(p.list);
+  else
+    Click(p.x, p.y);
+}
+
+// One notch of the wheel over a list is one page.
+void FrontEnd::Wheel(int steps) {
+  if (advert_ || steps == 0) return;
+  const ListSpot* list = interface_.ListAt(interface_.pointerX, interface_.pointerY);
+  if (!list) return;
+  for (int i = 0; i < std::abs(steps); ++i) {
+    if (steps > 0)
+      host::scroll_lists::Next(list->list);
+    else
+      host::scroll_lists::Previous(list->list);
+  }
+}
+
+host::Ref<const host::Behaviour> FrontEnd::ListForKeys() const {
+  if (const ListSpot* l = interface_.ListAt(interface_.pointerX, interface_.pointerY))
+    return l->list;
+  if (interface_.lists().size() == 1) return interface_.lists().front().list;
+  return {};
 }
 
 void FrontEnd::Press(host::Button& button) {
