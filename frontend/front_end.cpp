@@ -508,8 +508,24 @@ void FrontEnd::BuildPicture() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   canvas_ = CanvasFrame::Fit(static_cast<float>(w), static_cast<float>(h));
   list_.Clear();
-  worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, list_);
-  interface_.Draw(engine_.world(), canvas_, list_);
+  // The interface first, so that the world knows what it leaves free; it goes on top.
+  overlay_.Clear();
+  interface_.Draw(engine_.world(), canvas_, overlay_);
+  worldView_.showroomArea = interface_.FreeArea();
+  scene_.Clear();
+  worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
+  // A showroom's models stand in front of the interface's backdrops, behind the rest of it.
+  const std::size_t sceneUnder =
+      worldView_.inShowroom() ? std::min<std::size_t>(1, scene_.size()) : scene_.size();
+  const std::size_t overlayUnder = worldView_.inShowroom() ? interface_.backdropsEnd() : 0;
+  auto copy = [this](const DrawList& from, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      list_.AddLine({}, {}, from[i].color, from[i].thickness, from[i].label) = from[i];
+  };
+  copy(scene_, 0, sceneUnder);
+  copy(overlay_, 0, overlayUnder);
+  copy(scene_, sceneUnder, scene_.size());
+  copy(overlay_, overlayUnder, overlay_.size());
   DrawCaptions();
   DrawAdverts();
   DrawStoreNotice();

@@ -119,6 +119,8 @@ class FrontEnd final : public runtime::WorldObserver {
   std::unique_ptr<Painter> painter_;
 
   DrawList list_;
+  DrawList scene_;    // the world view
+  DrawList overlay_;  // the interface, drawn before the world and put over it
   WorldView worldView_;
   InterfaceView interface_;
   CanvasFrame canvas_;

@@ -79,6 +79,7 @@ void InterfaceView::DrawImage(const host::Image& image, const Box* clip, DrawLis
   const Box b = Cut(whole, clip);
   if (Empty(b)) return;
   const host::ObjectId id = image.gameObject().id();
+  const bool backdrop = image.color.a > 0.05f && !Cover(b);
   if (image.type == host::ImageType::Filled) {
     // A gauge: the empty part dimmed, the full part in the image's colour.
     out.FillBox(b, RgbaOf(0x000000, 90), "gauge", id);
@@ -88,6 +89,7 @@ void InterfaceView::DrawImage(const host::Image& image, const Box* clip, DrawLis
   } else {
     out.FillBox(b, ToRgba(image.color), "Image", id);
   }
+  if (backdrop) backdropsEnd_ = out.size();
   if (!image.sprite.empty() && Inside(whole, clip))
     out.AddText({b.x + 3, b.y + b.h - 14, b.w - 6, 12}, image.sprite.name, 11, kSpriteText,
                 TextAlign::Left, "sprite", id);
@@ -98,6 +100,7 @@ void InterfaceView::DrawText(const host::Text& text, const Box* clip, DrawList& 
   Box b = frame_.ToWindow(text.rect);
   // Letters are not cut: a text shows while its middle is in view.
   if (!MiddleInside(b, clip)) return;
+  Cover(b);
   out.AddText(b, text.text(), static_cast<float>(text.fontSize) * frame_.scale, ToRgba(text.color),
               TextAlign::Centre, "Text", text.gameObject().id());
 }
@@ -107,6 +110,7 @@ void InterfaceView::DrawButton(host::Button& button, const Box* clip, DrawList& 
   const Box b = Cut(whole, clip);
   if (Empty(b)) return;
   const host::ObjectId id = button.gameObject().id();
+  Cover(b);
   if (!button.interactable) {
     out.OutlineBox(b, kButtonOff, 1, "Button", id);
     return;
@@ -128,6 +132,7 @@ void InterfaceView::DrawSlider(host::Slider& slider, const Box* clip, DrawList& 
   Box b = frame_.ToWindow(slider.rect);
   // A slider is not cut: it shows while wholly in view.
   if (!Inside(b, clip)) return;
+  Cover(b);
   const host::ObjectId id = slider.gameObject().id();
   float range = slider.maxValue - slider.minValue;
   float t = range > 0 ? (slider.value() - slider.minValue) / range : 0;
@@ -170,6 +175,8 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   lists_.clear();
   listContents_.clear();
   keysGiven_ = 0;
+  covered_.clear();
+  backdropsEnd_ = 0;
   for (const host::scroll_lists::ListOnScreen& l : host::scroll_lists::Lists()) {
     const host::GameObject* content = l.content.get();
     if (!content || l.viewport.w <= 0 || l.viewport.h <= 0) continue;
@@ -198,6 +205,68 @@ const ButtonSpot* InterfaceView::ButtonForKey(SDL_Keycode key) const {
   for (const ButtonSpot& s : buttons_)
     if (s.key == key && s.button) return &s;
   return nullptr;
+}
+
+bool InterfaceView::Cover(Box b) {
+  const float canvas = kReferenceWidth * kReferenceHeight * frame_.scale * frame_.scale;
+  if (b.w * b.h >= canvas / 2) return false;
+  covered_.push_back(b);
+  return true;
+}
+
+// The canvas cut into cells along every covered box's edges; the largest run of free cells
+// found row by row (the largest box under a histogram, its columns of unequal widths).
+Box InterfaceView::FreeArea() const {
+  const Box canvas{frame_.x, frame_.y, kReferenceWidth * frame_.scale,
+                   kReferenceHeight * frame_.scale};
+  if (covered_.empty()) return canvas;
+  std::vector<float> xs{canvas.x, canvas.x + canvas.w}, ys{canvas.y, canvas.y + canvas.h};
+  auto within = [](float v, float lo, float hi) { return std::clamp(v, lo, hi); };
+  for (const Box& b : covered_) {
+    xs.push_back(within(b.x, canvas.x, canvas.x + canvas.w));
+    xs.push_back(within(b.x + b.w, canvas.x, canvas.x + canvas.w));
+    ys.push_back(within(b.y, canvas.y, canvas.y + canvas.h));
+    ys.push_back(within(b.y + b.h, canvas.y, canvas.y + canvas.h));
+  }
+  for (auto* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  const std::size_t cols = xs.size() - 1, rows = ys.size() - 1;
+  std::vector<float> height(cols, 0);
+  Box best = canvas;
+  float bestArea = -1;
+  struct Bar {
+    std::size_t start;
+    float h;
+  };
+  std::vector<Bar> stack;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const float cy = (ys[r] + ys[r + 1]) / 2;
+    for (std::size_t c = 0; c < cols; ++c) {
+      const float cx = (xs[c] + xs[c + 1]) / 2;
+      const bool taken = std::any_of(covered_.begin(), covered_.end(),
+                                     [&](const Box& b) { return b.Contains(cx, cy); });
+      height[c] = taken ? 0 : height[c] + (ys[r + 1] - ys[r]);
+    }
+    stack.clear();
+    for (std::size_t c = 0; c <= cols; ++c) {
+      const float h = c < cols ? height[c] : 0;
+      std::size_t start = c;
+      while (!stack.empty() && stack.back().h >= h) {
+        const Bar bar = stack.back();
+        stack.pop_back();
+        const float area = (xs[c] - xs[bar.start]) * bar.h;
+        if (area > bestArea) {
+          bestArea = area;
+          best = {xs[bar.start], ys[r + 1] - bar.h, xs[c] - xs[bar.start], bar.h};
+        }
+        start = bar.start;
+      }
+      stack.push_back({start, h});
+    }
+  }
+  return best;
 }
 
 const ListSpot* InterfaceView::ListAt(float x, float y) const {

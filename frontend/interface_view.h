@@ -72,6 +72,13 @@ class InterfaceView {
   const std::vector<ListSpot>& lists() const { return lists_; }
   const ListSpot* ListAt(float x, float y) const;
 
+  // The largest upright box of the canvas that no widget of the last Draw covers (a widget as
+  // big as half the canvas is a backdrop and covers nothing); the whole canvas when none shows.
+  Box FreeArea() const;
+  // The commands of the last Draw up to the last backdrop's (the images as big as half the
+  // canvas): a showroom's models go over them and under the rest.
+  std::size_t backdropsEnd() const { return backdropsEnd_; }
+
   // The window point the pointer is over (for the hover highlight).
   float pointerX = -1, pointerY = -1;
 
@@ -91,6 +98,11 @@ class InterfaceView {
   // The lists' contents, by the list's index in lists_.
   std::vector<host::ObjectId> listContents_;
   std::size_t keysGiven_ = 0;
+  // What the widgets of the last Draw cover.
+  std::vector<Box> covered_;
+  std::size_t backdropsEnd_ = 0;
+  // Records what a widget covers; false for a backdrop.
+  bool Cover(Box b);
 };
 
 // Presses a slider at a window point as a finger would: the value under the point, its change
