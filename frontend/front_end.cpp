@@ -278,6 +278,8 @@ void FrontEnd::Click(float x, float y) {
 // A left press: on a scrolling list it waits to see whether it is a click or a drag; anywhere
 // else it is a click at once.
 void FrontEnd::PointerDown(float x, float y) {
+  // A drag whose release never came (let go outside the window) ends here.
+  if (listPress_ && listPress_->dragging) host::scroll_lists::Release(listPress_->list);
   listPress_.reset();
   const ListSpot* list = advert_ ? nullptr : interface_.ListAt(x, y);
   if (!list) {

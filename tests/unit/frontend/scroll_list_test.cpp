@@ -242,6 +242,19 @@ TEST_F(ScrollListWindow, TheWheelAndThePageKeysTurnPages) {
   EXPECT_EQ(pressed, std::vector<host::Button*>{first[3]});
 }
 
+TEST_F(ScrollListWindow, ADragLetGoOutsideTheWindowSnapsAtTheNextPress) {
+  Send(SDL_MOUSEMOTION, 450, 250);
+  Send(SDL_MOUSEBUTTONDOWN, 450, 250);
+  Send(SDL_MOUSEMOTION, 100, 250);
+  Step(1);
+  // No release came; the next press is elsewhere.
+  Send(SDL_MOUSEBUTTONDOWN, 1100, 640);
+  Send(SDL_MOUSEBUTTONUP, 1100, 640);
+  Settle();
+  EXPECT_TRUE(snap->snap().settled()) << "the list was left held";
+  EXPECT_EQ(snap->CurrentPage, 1);
+}
+
 TEST_F(ScrollListWindow, AListThatGoesTakesItsDragWithIt) {
   Send(SDL_MOUSEMOTION, 150, 250);
   Send(SDL_MOUSEBUTTONDOWN, 150, 250);
