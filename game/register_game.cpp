@@ -8,6 +8,7 @@
 #include "menus/register_daily_reward.h"
 #include "menus/register_garage.h"
 #include "menus/register_level_selection.h"
+#include "menus/register_main_menu.h"
 #include "menus/register_navigation.h"
 #include "menus/register_settings.h"
 #include "services/register_ads.h"
@@ -31,6 +32,7 @@ void RegisterGameClasses() {
   menus::RegisterGarageClasses(classes);
   menus::RegisterSettingsClasses(classes);
   menus::RegisterLevelSelectionClasses(classes);
+  menus::RegisterMainMenuClasses(classes);
 }
 
 }  // namespace game

@@ -14,11 +14,13 @@
 #include "host/bindings.h"
 #include "host/math.h"
 #include "host/object.h"
+#include "host/ref.h"
 
 namespace host {
 
 class AudioSource;
 class Behaviour;
+class Camera;
 
 // Hooks through which the runtime sees what the game shows and plays (defined by the runtime).
 void NotifyTextChanged(const class Text& text);
@@ -74,6 +76,8 @@ class Canvas final : public Component {
   std::string_view TypeName() const override { return kClassName; }
   CanvasMode mode = CanvasMode::Overlay;
   int sortOrder = 0;
+  // The camera a Camera-mode canvas renders through; set at run time (none: the main camera).
+  Ref<Camera> worldCamera;
 };
 
 // Where a widget sits on its canvas.

@@ -113,6 +113,9 @@ class GameObject {
   // the world pose is kept, otherwise the local pose.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   int siblingIndex() const;
+  // Moves the object to position `index` among its parent's children (clamped to the list);
+  // the others keep their order. A root object stays where it is.
+  void SetSiblingIndex(int index);
   GameObject* root();
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

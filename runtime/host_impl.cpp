@@ -1,4 +1,5 @@
 // The host interface, carried out on the current world.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -114,6 +115,17 @@ int GameObject::siblingIndex() const {
   for (std::size_t i = 0; i < s.size(); ++i)
     if (s[i] == this) return static_cast<int>(i);
   return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  const auto at = std::find(s.begin(), s.end(), this);
+  if (at == s.end()) return;
+  s.erase(at);
+  const int last = static_cast<int>(s.size());
+  const int to = index < 0 ? 0 : (index > last ? last : index);
+  s.insert(s.begin() + to, this);
 }
 
 GameObject* GameObject::root() {
