@@ -69,6 +69,8 @@ constexpr Rgba kTyre = RgbaOf(0x15171a);
 constexpr Rgba kHub = RgbaOf(0xb8bcc2);
 // How much of the free area a model may take across and up.
 constexpr float kShowroomFill = 0.86f;
+// The least share of the window (and of its height) a free area must have to take the models.
+constexpr float kShowroomLeast = 0.2f;
 
 Rgba Shade(Rgba c, float f) {
   auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<float>(v) * f); };
@@ -330,7 +332,12 @@ bool WorldView::DrawShowroom(runtime::World& world, DrawList& out) {
   for (const host::Renderer* r : blocks_)
     if (r->shape == "bus") models_.push_back(r);
   if (models_.empty()) models_ = blocks_;
-  Box area = showroomArea.w > 0 && showroomArea.h > 0 ? showroomArea : viewport_;
+  // The free area, unless the interface leaves too little of the window free for a stand (then
+  // the model stands behind the interface, in the middle of the window).
+  const bool roomy =
+      showroomArea.w * showroomArea.h >= kShowroomLeast * viewport_.w * viewport_.h &&
+      showroomArea.h >= kShowroomLeast * viewport_.h;
+  Box area = roomy ? showroomArea : viewport_;
   // Side by side, all at one scale: the one that fits the longest and the tallest.
   float lengths = 0, tallest = 0;
   for (const host::Renderer* r : models_) {

@@ -38,10 +38,11 @@ class ShowroomWindow : public test_support::GameWorld {
 
   // The garage: the menu's plain camera, six models with bus 2 on the stand, a details panel
   // down the left, the buttons along the bottom and a backdrop behind all. With `road`, a road
-  // too (a scene with driving in it).
-  void Open(bool road) {
+  // too (a scene with driving in it). With `crowded`, the buttons leave only strips above and below
+  // them.
+  void Open(bool road, bool crowded = false) {
     Start({{"Menu",
-            [this, road](runtime::World& w) {
+            [this, road, crowded](runtime::World& w) {
               host::GameObject* cam = w.CreateObject("Main Camera", nullptr);
               cam->SetTag("MainCamera");
               cam->AddComponent<host::Camera>();
@@ -70,7 +71,8 @@ class ShowroomWindow : public test_support::GameWorld {
               };
               widget("Backdrop", {0, 0, 1280, 720});
               widget("Details", {0, 80, 400, 640});
-              widget("Buttons", {400, 600, 880, 120});
+              widget("Buttons",
+                     crowded ? host::Rect{400, 100, 880, 500} : host::Rect{400, 600, 880, 120});
             }}},
           0);
     std::string error;
@@ -134,6 +136,17 @@ TEST_F(ShowroomWindow, TheModelShownFollowsTheGarage) {
   const frontend::DrawCmd* body = front->drawList().Find("bus model", models[5]->id());
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->color, frontend::RgbaOf(kColours[5]));
+}
+
+TEST_F(ShowroomWindow, WithTooLittleRoomLeftTheModelStandsInTheMiddleOfTheWindow) {
+  Open(false, true);
+  const frontend::Box free = front->interfaceView().FreeArea();
+  EXPECT_FLOAT_EQ(free.h, 120);
+  const frontend::DrawCmd* body = front->drawList().Find("bus model", models[2]->id());
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(body->box.x + body->box.w / 2, 640, 1);
+  EXPECT_NEAR(body->box.y + body->box.h / 2, 360, 0.1f * 720);
+  EXPECT_GT(body->box.w, 0.7f * 1280);
 }
 
 TEST_F(ShowroomWindow, ASceneWithARoadIsNoShowroom) {
