@@ -30,6 +30,12 @@ bool BindsOperation(const host::Button& b, std::string_view op) {
                      [&](const host::OperationBinding& o) { return o.operation == op; });
 }
 
+bool IsWithin(const host::GameObject& o, const host::GameObject* ancestor) {
+  for (const host::GameObject* p = &o; p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string CaptionOf(std::string_view name) {
@@ -282,6 +288,10 @@ void FrontEnd::PointerDown(float x, float y) {
   if (listPress_ && listPress_->dragging) host::scroll_lists::Release(listPress_->list);
   listPress_.reset();
   const ListSpot* list = advert_ ? nullptr : interface_.ListAt(x, y);
+  // A button over the list that is none of its own (a pop-up's) takes the press at once.
+  if (const ButtonSpot* b = list ? interface_.ButtonAt(x, y) : nullptr;
+      b && b->button && !IsWithin(b->button->gameObject(), list->content.get()))
+    list = nullptr;
   if (!list) {
     Click(x, y);
     return;

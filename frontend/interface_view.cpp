@@ -180,7 +180,7 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   for (const host::scroll_lists::ListOnScreen& l : host::scroll_lists::Lists()) {
     const host::GameObject* content = l.content.get();
     if (!content || l.viewport.w <= 0 || l.viewport.h <= 0) continue;
-    lists_.push_back({l.list, frame_.ToWindow(l.viewport)});
+    lists_.push_back({l.list, frame_.ToWindow(l.viewport), l.content});
     listContents_.push_back(content->id());
   }
   for (host::GameObject* root : world.sceneRoots()) CollectCanvases(*root);

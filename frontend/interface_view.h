@@ -46,6 +46,7 @@ struct ButtonSpot {
 struct ListSpot {
   host::Ref<const host::Behaviour> list;
   Box box;
+  host::Ref<host::GameObject> content;  // what the list moves
 };
 
 struct SliderSpot {

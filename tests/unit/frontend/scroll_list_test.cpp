@@ -49,6 +49,8 @@ class ScrollListWindow : public test_support::GameWorld {
                 labels.push_back(t);
               }
               back = AddButton(w, *canvas, "Back", {1000, 600, 200, 80});
+              // A pop-up's button over the list, between its buttons.
+              overlay = AddButton(w, *canvas, "Overlay", {320, 190, 60, 40});
               snap = list->AddComponent<ScrollSnap>();
               snap->Content = content;
               snap->PageWidth = kPageWidth;
@@ -130,6 +132,7 @@ class ScrollListWindow : public test_support::GameWorld {
   std::vector<host::Button*> first, second;
   std::vector<host::Text*> labels;
   host::Button* back = nullptr;
+  host::Button* overlay = nullptr;
   std::vector<host::Button*> pressed;
 };
 
@@ -207,6 +210,14 @@ TEST_F(ScrollListWindow, ThePointerPressesDragsAndPagesTheList) {
     EXPECT_EQ(snap->CurrentPage, c.page);
     EXPECT_TRUE(snap->snap().settled());
   }
+  // A button over the list that is not the list's own takes the press at once; the list stays.
+  snap->GoToScreen(0);
+  Settle();
+  pressed.clear();
+  Press(350, 210, -300, 3);
+  Settle();
+  EXPECT_EQ(pressed, std::vector<host::Button*>{overlay});
+  EXPECT_EQ(snap->CurrentPage, 0);
   // Outside the list a press is a click at once, as before.
   pressed.clear();
   Send(SDL_MOUSEBUTTONDOWN, 1100, 640);
