@@ -53,8 +53,10 @@ TEST_F(FrontEndTest, TheMenusPagesArePressableAtOnceAndItsLevelListScrolls) {
   const frontend::ButtonSpot* first = Spot(content + "Level1");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->key, SDLK_UNKNOWN);
-  EXPECT_EQ(Spot(content + "Level2"), nullptr) << "the next page showed outside the list";
-  EXPECT_EQ(picture().Find("Image", world().Find(content + "Level2")->id()), nullptr);
+  // The list shows seven tiles with the current one in the middle: the fifth is past its edge.
+  EXPECT_NE(picture().Find("Image", world().Find(content + "Level4")->id()), nullptr);
+  EXPECT_EQ(Spot(content + "Level5"), nullptr) << "a tile showed outside the list";
+  EXPECT_EQ(picture().Find("Image", world().Find(content + "Level5")->id()), nullptr);
   ASSERT_EQ(front().interfaceView().lists().size(), 1u);
 
   auto* list = world()
@@ -65,12 +67,13 @@ TEST_F(FrontEndTest, TheMenusPagesArePressableAtOnceAndItsLevelListScrolls) {
   Tap(SDLK_PAGEDOWN);
   Frames(60);
   EXPECT_EQ(list->CurrentPage, 1);
-  EXPECT_EQ(Spot(content + "Level1"), nullptr);
-  EXPECT_NE(picture().Find("Image", world().Find(content + "Level2")->id()), nullptr);
+  EXPECT_NE(picture().Find("Image", world().Find(content + "Level5")->id()), nullptr);
+  EXPECT_EQ(picture().Find("Image", world().Find(content + "Level6")->id()), nullptr);
   Tap(SDLK_LEFTBRACKET);
   Frames(60);
   EXPECT_EQ(list->CurrentPage, 0);
   ASSERT_NE(Spot(content + "Level1"), nullptr);
+  EXPECT_EQ(Spot(content + "Level5"), nullptr);
 }
 
 }  // namespace
