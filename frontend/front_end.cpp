@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/driving.h"
+#include "host/scroll_lists.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"
 
@@ -41,6 +42,12 @@ host::Button* SwitchedOffControl(const InterfaceView& ui, host::DrivingInput inp
       if (const host::DrivingControl* d = DrivingOf(*b); d && d->input == input && !d->enabled)
         return b;
   return nullptr;
+}
+
+bool IsWithin(const host::GameObject& o, const host::GameObject* ancestor) {
+  for (const host::GameObject* p = &o; p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
 }
 
 }  // namespace
@@ -112,6 +119,7 @@ void FrontEnd::OnSceneLoaded(int, const std::string&) {
   controls_.Reset();
   driving_ = false;
   paused_ = false;
+  listPress_.reset();
 }
 
 // ------------------------------------------------------------------------------------ input
@@ -158,6 +166,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       hands_.pointerX = static_cast<float>(e.motion.x) / static_cast<float>(std::max(1, w));
       interface_.pointerX = static_cast<float>(e.motion.x);
       interface_.pointerY = static_cast<float>(e.motion.y);
+      PointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       if (hands_.dragging)
         hands_.dragDx += static_cast<float>(e.motion.xrel) / static_cast<float>(std::max(1, w));
       if (dragSlider_)
@@ -169,15 +178,23 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT)
-        Click(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        PointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
+        PointerMoved(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        PointerUp();
         hands_.dragging = false;
         hands_.pointerOn.reset();
         dragSlider_ = nullptr;
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // Up or left shows earlier pages, down or right later ones.
+      const int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      Wheel(flip * (e.wheel.x - e.wheel.y));
+      break;
+    }
     default:
       break;
   }
@@ -224,6 +241,14 @@ void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
   }
   if (key == SDLK_ESCAPE) {
     PressPause();
+    return;
+  }
+  if (key == SDLK_PAGEDOWN || key == SDLK_RIGHTBRACKET) {
+    host::scroll_lists::Next(ListForKeys());
+    return;
+  }
+  if (key == SDLK_PAGEUP || key == SDLK_LEFTBRACKET) {
+    host::scroll_lists::Previous(ListForKeys());
     return;
   }
   if (const ButtonSpot* spot = interface_.ButtonForKey(key)) Press(*spot->button);
@@ -278,6 +303,69 @@ void FrontEnd::Click(float x, float y) {
   }
   // Anywhere else the finger takes the steering wheel.
   hands_.dragging = true;
+}
+
+// A left press: on a scrolling list it waits to see whether it is a click or a drag; anywhere
+// else it is a click at once.
+void FrontEnd::PointerDown(float x, float y) {
+  // A drag whose release never came (let go outside the window) ends here.
+  if (listPress_ && listPress_->dragging) host::scroll_lists::Release(listPress_->list);
+  listPress_.reset();
+  const ListSpot* list = advert_ ? nullptr : interface_.ListAt(x, y);
+  // A button over the list that is none of its own (a pop-up's) takes the press at once.
+  if (const ButtonSpot* b = list ? interface_.ButtonAt(x, y) : nullptr;
+      b && b->button && !IsWithin(b->button->gameObject(), list->content.get()))
+    list = nullptr;
+  if (!list) {
+    Click(x, y);
+    return;
+  }
+  interface_.pointerX = x;
+  interface_.pointerY = y;
+  listPress_ = ListPress{list->list, x, y, x, false};
+}
+
+void FrontEnd::PointerMoved(float x, float y) {
+  if (!listPress_) return;
+  ListPress& p = *listPress_;
+  if (!p.dragging) {
+    if (std::fabs(x - p.x) < kDragSlop && std::fabs(y - p.y) < kDragSlop) return;
+    p.dragging = true;
+    p.lastX = p.x;
+  }
+  // The list's units are the canvas's, the pointer's the window's.
+  host::scroll_lists::Drag(p.list, (x - p.lastX) / canvas_.scale);
+  p.lastX = x;
+}
+
+void FrontEnd::PointerUp() {
+  if (!listPress_) return;
+  const ListPress p = *listPress_;
+  listPress_.reset();
+  if (p.dragging)
+    host::scroll_lists::Release(p.list);
+  else
+    Click(p.x, p.y);
+}
+
+// One notch of the wheel over a list is one page.
+void FrontEnd::Wheel(int steps) {
+  if (advert_ || steps == 0) return;
+  const ListSpot* list = interface_.ListAt(interface_.pointerX, interface_.pointerY);
+  if (!list) return;
+  for (int i = 0; i < std::abs(steps); ++i) {
+    if (steps > 0)
+      host::scroll_lists::Next(list->list);
+    else
+      host::scroll_lists::Previous(list->list);
+  }
+}
+
+host::Ref<const host::Behaviour> FrontEnd::ListForKeys() const {
+  if (const ListSpot* l = interface_.ListAt(interface_.pointerX, interface_.pointerY))
+    return l->list;
+  if (interface_.lists().size() == 1) return interface_.lists().front().list;
+  return {};
 }
 
 void FrontEnd::Press(host::Button& button) {
@@ -460,8 +548,24 @@ void FrontEnd::BuildPicture() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   canvas_ = CanvasFrame::Fit(static_cast<float>(w), static_cast<float>(h));
   list_.Clear();
-  worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, list_);
-  interface_.Draw(engine_.world(), canvas_, list_);
+  // The interface first, so that the world knows what it leaves free; it goes on top.
+  overlay_.Clear();
+  interface_.Draw(engine_.world(), canvas_, overlay_);
+  worldView_.showroomArea = interface_.FreeArea();
+  scene_.Clear();
+  worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
+  // A showroom's models stand in front of the interface's backdrops, behind the rest of it.
+  const std::size_t sceneUnder =
+      worldView_.inShowroom() ? std::min<std::size_t>(1, scene_.size()) : scene_.size();
+  const std::size_t overlayUnder = worldView_.inShowroom() ? interface_.backdropsEnd() : 0;
+  auto copy = [this](const DrawList& from, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      list_.AddLine({}, {}, from[i].color, from[i].thickness, from[i].label) = from[i];
+  };
+  copy(scene_, 0, sceneUnder);
+  copy(overlay_, 0, overlayUnder);
+  copy(scene_, sceneUnder, scene_.size());
+  copy(overlay_, overlayUnder, overlay_.size());
   DrawCaptions();
   DrawAdverts();
   DrawStoreNotice();

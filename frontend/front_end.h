@@ -43,6 +43,9 @@ class FrontEnd final : public runtime::WorldObserver {
   // How long a played clip stays as a caption at least and at most.
   static constexpr double kCaptionMin = 2.5, kCaptionMax = 6;
   static constexpr double kFrameStep = 1.0 / 60.0;
+  // A press on a scrolling list that moves less than this many window pixels is a click on the
+  // button under it; a longer move drags the list.
+  static constexpr float kDragSlop = 6;
 
   // Opens the window (SDL's video must be up). On failure returns nullptr and says why.
   static std::unique_ptr<FrontEnd> Create(runtime::Engine& engine, FrontEndOptions options,
@@ -93,6 +96,12 @@ class FrontEnd final : public runtime::WorldObserver {
   void KeyDown(SDL_Keycode key, bool repeat);
   void KeyUp(SDL_Keycode key);
   void Click(float x, float y);
+  void PointerDown(float x, float y);
+  void PointerMoved(float x, float y);
+  void PointerUp();
+  void Wheel(int steps);
+  // The list the pointer is over, else the only list on screen, else none.
+  host::Ref<const host::Behaviour> ListForKeys() const;
   bool PressPause();
   void Press(host::Button& button);
   void ApplyDriving(double dt);
@@ -110,6 +119,8 @@ class FrontEnd final : public runtime::WorldObserver {
   std::unique_ptr<Painter> painter_;
 
   DrawList list_;
+  DrawList scene_;    // the world view
+  DrawList overlay_;  // the interface, drawn before the world and put over it
   WorldView worldView_;
   InterfaceView interface_;
   CanvasFrame canvas_;
@@ -120,6 +131,14 @@ class FrontEnd final : public runtime::WorldObserver {
   bool paused_ = false;  // Escape pressed the pause control last
   host::Ref<host::Slider> dragSlider_;
   Box dragSliderBox_;
+  // A left press that began on a scrolling list: a click until it moves, then a drag.
+  struct ListPress {
+    host::Ref<const host::Behaviour> list;
+    float x = 0, y = 0;  // where it began
+    float lastX = 0;
+    bool dragging = false;
+  };
+  std::optional<ListPress> listPress_;
 
   std::vector<ScriptEvent> script_;
   std::size_t scriptNext_ = 0;

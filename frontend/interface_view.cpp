@@ -28,6 +28,28 @@ constexpr Rgba kSpriteText = RgbaOf(0xffffff, 110);
 constexpr Rgba kTrack = RgbaOf(0x000000, 120);
 constexpr Rgba kSliderFill = RgbaOf(0x4aa3f0);
 
+// The part of `b` inside `clip` (with no clip, `b`); empty (w or h 0) when they do not meet.
+Box Cut(Box b, const Box* clip) {
+  if (!clip) return b;
+  const float left = std::max(b.x, clip->x), top = std::max(b.y, clip->y);
+  const float right = std::min(b.x + b.w, clip->x + clip->w);
+  const float bottom = std::min(b.y + b.h, clip->y + clip->h);
+  return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+bool Empty(Box b) {
+  return b.w <= 0 || b.h <= 0;
+}
+
+bool MiddleInside(Box b, const Box* clip) {
+  return !clip || clip->Contains(b.x + b.w / 2, b.y + b.h / 2);
+}
+
+bool Inside(Box b, const Box* clip) {
+  return !clip || (b.x >= clip->x && b.y >= clip->y && b.x + b.w <= clip->x + clip->w &&
+                   b.y + b.h <= clip->y + clip->h);
+}
+
 }  // namespace
 
 CanvasFrame CanvasFrame::Fit(float windowWidth, float windowHeight) {
@@ -52,33 +74,44 @@ void InterfaceView::CollectCanvases(host::GameObject& o) {
   for (host::GameObject* child : o.children()) CollectCanvases(*child);
 }
 
-void InterfaceView::DrawImage(const host::Image& image, DrawList& out) {
+void InterfaceView::DrawImage(const host::Image& image, const Box* clip, DrawList& out) {
   if (!image.enabled) return;
-  Box b = frame_.ToWindow(image.rect);
+  const Box whole = frame_.ToWindow(image.rect);
+  const Box b = Cut(whole, clip);
+  if (Empty(b)) return;
   const host::ObjectId id = image.gameObject().id();
+  const bool backdrop = image.color.a > 0.05f && !Cover(b);
   if (image.type == host::ImageType::Filled) {
     // A gauge: the empty part dimmed, the full part in the image's colour.
     out.FillBox(b, RgbaOf(0x000000, 90), "gauge", id);
-    out.FillBox({b.x, b.y, b.w * image.fillAmount(), b.h}, ToRgba(image.color), "Image", id);
+    const Box full = Cut({whole.x, whole.y, whole.w * image.fillAmount(), whole.h}, clip);
+    if (!Empty(full)) out.FillBox(full, ToRgba(image.color), "Image", id);
     out.OutlineBox(b, RgbaOf(0xffffff, 120), 1, "gauge", id);
   } else {
     out.FillBox(b, ToRgba(image.color), "Image", id);
   }
-  if (!image.sprite.empty())
+  if (backdrop) backdropsEnd_ = out.size();
+  if (!image.sprite.empty() && Inside(whole, clip))
     out.AddText({b.x + 3, b.y + b.h - 14, b.w - 6, 12}, image.sprite.name, 11, kSpriteText,
                 TextAlign::Left, "sprite", id);
 }
 
-void InterfaceView::DrawText(const host::Text& text, DrawList& out) {
+void InterfaceView::DrawText(const host::Text& text, const Box* clip, DrawList& out) {
   if (text.text().empty()) return;
   Box b = frame_.ToWindow(text.rect);
+  // Letters are not cut: a text shows while its middle is in view.
+  if (!MiddleInside(b, clip)) return;
+  Cover(b);
   out.AddText(b, text.text(), static_cast<float>(text.fontSize) * frame_.scale, ToRgba(text.color),
               TextAlign::Centre, "Text", text.gameObject().id());
 }
 
-void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
-  Box b = frame_.ToWindow(button.rect);
+void InterfaceView::DrawButton(host::Button& button, const Box* clip, DrawList& out) {
+  const Box whole = frame_.ToWindow(button.rect);
+  const Box b = Cut(whole, clip);
+  if (Empty(b)) return;
   const host::ObjectId id = button.gameObject().id();
+  Cover(b);
   if (!button.interactable) {
     out.OutlineBox(b, kButtonOff, 1, "Button", id);
     return;
@@ -89,7 +122,9 @@ void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
     out.OutlineBox(b, kButtonEdge, 1.5f, "Button", id);
     return;
   }
-  const std::size_t index = keyed_++;
+  // Pressed where it shows; a key only while most of it is in view.
+  const bool keyed = MiddleInside(whole, clip);
+  const std::size_t index = keyed ? keysGiven_++ : kKeys.size();
   buttons_.push_back({&button, b, ButtonKey(index)});
   const bool hover = b.Contains(pointerX, pointerY);
   out.OutlineBox(b, hover ? kButtonHover : kButtonEdge, hover ? 3.0f : 1.5f, "Button", id);
@@ -100,8 +135,11 @@ void InterfaceView::DrawButton(host::Button& button, DrawList& out) {
   out.AddText(badge, key, 15, kKeyText, TextAlign::Centre, "key", id);
 }
 
-void InterfaceView::DrawSlider(host::Slider& slider, DrawList& out) {
+void InterfaceView::DrawSlider(host::Slider& slider, const Box* clip, DrawList& out) {
   Box b = frame_.ToWindow(slider.rect);
+  // A slider is not cut: it shows while wholly in view.
+  if (!Inside(b, clip)) return;
+  Cover(b);
   const host::ObjectId id = slider.gameObject().id();
   float range = slider.maxValue - slider.minValue;
   float t = range > 0 ? (slider.value() - slider.minValue) / range : 0;
@@ -113,27 +151,45 @@ void InterfaceView::DrawSlider(host::Slider& slider, DrawList& out) {
   if (slider.interactable) sliders_.push_back({&slider, b});
 }
 
-void InterfaceView::DrawTree(host::GameObject& o, bool root, DrawList& out) {
+void InterfaceView::DrawTree(host::GameObject& o, bool root, const Box* clip, DrawList& out) {
   if (!o.activeInHierarchy()) return;
   // A canvas inside a canvas draws in its own turn.
   if (!root && o.GetComponent<host::Canvas>()) return;
+  // A list's content shows only what lies in the list's viewport.
+  Box cut;
+  for (std::size_t k = 0; k < listContents_.size(); ++k)
+    if (listContents_[k] == o.id()) {
+      cut = Cut(lists_[k].box, clip);
+      clip = &cut;
+      break;
+    }
   for (const auto& c : o.components())
-    if (auto* image = dynamic_cast<const host::Image*>(c.get())) DrawImage(*image, out);
+    if (auto* image = dynamic_cast<const host::Image*>(c.get())) DrawImage(*image, clip, out);
   for (const auto& c : o.components())
-    if (auto* slider = dynamic_cast<host::Slider*>(c.get())) DrawSlider(*slider, out);
+    if (auto* slider = dynamic_cast<host::Slider*>(c.get())) DrawSlider(*slider, clip, out);
   for (const auto& c : o.components())
-    if (auto* text = dynamic_cast<const host::Text*>(c.get())) DrawText(*text, out);
+    if (auto* text = dynamic_cast<const host::Text*>(c.get())) DrawText(*text, clip, out);
   for (const auto& c : o.components())
-    if (auto* button = dynamic_cast<host::Button*>(c.get())) DrawButton(*button, out);
-  for (host::GameObject* child : o.children()) DrawTree(*child, false, out);
+    if (auto* button = dynamic_cast<host::Button*>(c.get())) DrawButton(*button, clip, out);
+  for (host::GameObject* child : o.children()) DrawTree(*child, false, clip, out);
 }
 
 void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out) {
   frame_ = frame;
   canvases_.clear();
   buttons_.clear();
-  keyed_ = 0;
   sliders_.clear();
+  lists_.clear();
+  listContents_.clear();
+  keysGiven_ = 0;
+  covered_.clear();
+  backdropsEnd_ = 0;
+  for (const host::scroll_lists::ListOnScreen& l : host::scroll_lists::Lists()) {
+    const host::GameObject* content = l.content.get();
+    if (!content || l.viewport.w <= 0 || l.viewport.h <= 0) continue;
+    lists_.push_back({l.list, frame_.ToWindow(l.viewport), l.content});
+    listContents_.push_back(content->id());
+  }
   for (host::GameObject* root : world.sceneRoots()) CollectCanvases(*root);
   for (host::GameObject* root : world.keptRoots()) CollectCanvases(*root);
   // By sort order, scene order among equals (an insertion sort: a handful of canvases, and no
@@ -142,7 +198,7 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   for (std::size_t i = 1; i < canvases_.size(); ++i)
     for (std::size_t j = i; j > 0 && order(canvases_[j - 1]) > order(canvases_[j]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
-  for (host::GameObject* canvas : canvases_) DrawTree(*canvas, true, out);
+  for (host::GameObject* canvas : canvases_) DrawTree(*canvas, true, nullptr, out);
 }
 
 const ButtonSpot* InterfaceView::ButtonAt(float x, float y) const {
@@ -155,6 +211,74 @@ const ButtonSpot* InterfaceView::ButtonForKey(SDL_Keycode key) const {
   if (key == SDLK_UNKNOWN) return nullptr;
   for (const ButtonSpot& s : buttons_)
     if (s.key == key && s.button) return &s;
+  return nullptr;
+}
+
+bool InterfaceView::Cover(Box b) {
+  const float canvas = kReferenceWidth * kReferenceHeight * frame_.scale * frame_.scale;
+  if (b.w * b.h >= canvas / 2) return false;
+  covered_.push_back(b);
+  return true;
+}
+
+// The canvas cut into cells along every covered box's edges; the largest run of free cells
+// found row by row (the largest box under a histogram, its columns of unequal widths).
+Box InterfaceView::FreeArea() const {
+  const Box canvas{frame_.x, frame_.y, kReferenceWidth * frame_.scale,
+                   kReferenceHeight * frame_.scale};
+  if (covered_.empty()) return canvas;
+  std::vector<float> xs{canvas.x, canvas.x + canvas.w}, ys{canvas.y, canvas.y + canvas.h};
+  auto within = [](float v, float lo, float hi) { return std::clamp(v, lo, hi); };
+  for (const Box& b : covered_) {
+    xs.push_back(within(b.x, canvas.x, canvas.x + canvas.w));
+    xs.push_back(within(b.x + b.w, canvas.x, canvas.x + canvas.w));
+    ys.push_back(within(b.y, canvas.y, canvas.y + canvas.h));
+    ys.push_back(within(b.y + b.h, canvas.y, canvas.y + canvas.h));
+  }
+  for (auto* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  const std::size_t cols = xs.size() - 1, rows = ys.size() - 1;
+  std::vector<float> height(cols, 0);
+  Box best = canvas;
+  float bestArea = -1;
+  struct Bar {
+    std::size_t start;
+    float h;
+  };
+  std::vector<Bar> stack;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const float cy = (ys[r] + ys[r + 1]) / 2;
+    for (std::size_t c = 0; c < cols; ++c) {
+      const float cx = (xs[c] + xs[c + 1]) / 2;
+      const bool taken = std::any_of(covered_.begin(), covered_.end(),
+                                     [&](const Box& b) { return b.Contains(cx, cy); });
+      height[c] = taken ? 0 : height[c] + (ys[r + 1] - ys[r]);
+    }
+    stack.clear();
+    for (std::size_t c = 0; c <= cols; ++c) {
+      const float h = c < cols ? height[c] : 0;
+      std::size_t start = c;
+      while (!stack.empty() && stack.back().h >= h) {
+        const Bar bar = stack.back();
+        stack.pop_back();
+        const float area = (xs[c] - xs[bar.start]) * bar.h;
+        if (area > bestArea) {
+          bestArea = area;
+          best = {xs[bar.start], ys[r + 1] - bar.h, xs[c] - xs[bar.start], bar.h};
+        }
+        start = bar.start;
+      }
+      stack.push_back({start, h});
+    }
+  }
+  return best;
+}
+
+const ListSpot* InterfaceView::ListAt(float x, float y) const {
+  for (auto it = lists_.rbegin(); it != lists_.rend(); ++it)
+    if (it->list && it->box.Contains(x, y)) return &*it;
   return nullptr;
 }
 

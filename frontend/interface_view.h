@@ -4,6 +4,10 @@
 // only: nothing here knows one panel from another.
 //
 // Every button that can be pressed gets a key, shown beside it, and a place to click.
+//
+// A scrolling list (host/scroll_lists.h) shows only what lies in its viewport: its widgets are
+// cut at the viewport's edges, a button wholly outside it is neither drawn nor pressed, and only
+// a button whose middle lies inside gets a key.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -13,6 +17,7 @@
 
 #include "frontend/draw_list.h"
 #include "host/components.h"
+#include "host/scroll_lists.h"
 #include "runtime/world.h"
 
 namespace frontend {
@@ -37,6 +42,13 @@ struct ButtonSpot {
   SDL_Keycode key = SDLK_UNKNOWN;
 };
 
+// A scrolling list on screen: its viewport in the window.
+struct ListSpot {
+  host::Ref<const host::Behaviour> list;
+  Box box;
+  host::Ref<host::GameObject> content;  // what the list moves
+};
+
 struct SliderSpot {
   host::Ref<host::Slider> slider;
   Box box;
@@ -57,23 +69,41 @@ class InterfaceView {
   const ButtonSpot* ButtonAt(float x, float y) const;
   const ButtonSpot* ButtonForKey(SDL_Keycode key) const;
   const SliderSpot* SliderAt(float x, float y) const;
+  // The scrolling lists of the last Draw, and the topmost one under a window point (or nullptr).
+  const std::vector<ListSpot>& lists() const { return lists_; }
+  const ListSpot* ListAt(float x, float y) const;
+
+  // The largest upright box of the canvas that no widget of the last Draw covers (a widget as
+  // big as half the canvas is a backdrop and covers nothing); the whole canvas when none shows.
+  Box FreeArea() const;
+  // The commands of the last Draw up to the last backdrop's (the images as big as half the
+  // canvas): a showroom's models go over them and under the rest.
+  std::size_t backdropsEnd() const { return backdropsEnd_; }
 
   // The window point the pointer is over (for the hover highlight).
   float pointerX = -1, pointerY = -1;
 
  private:
   void CollectCanvases(host::GameObject& o);
-  void DrawTree(host::GameObject& o, bool root, DrawList& out);
-  void DrawImage(const host::Image& image, DrawList& out);
-  void DrawText(const host::Text& text, DrawList& out);
-  void DrawButton(host::Button& button, DrawList& out);
-  void DrawSlider(host::Slider& slider, DrawList& out);
+  void DrawTree(host::GameObject& o, bool root, const Box* clip, DrawList& out);
+  void DrawImage(const host::Image& image, const Box* clip, DrawList& out);
+  void DrawText(const host::Text& text, const Box* clip, DrawList& out);
+  void DrawButton(host::Button& button, const Box* clip, DrawList& out);
+  void DrawSlider(host::Slider& slider, const Box* clip, DrawList& out);
 
   CanvasFrame frame_;
   std::vector<host::GameObject*> canvases_;
   std::vector<ButtonSpot> buttons_;
-  std::size_t keyed_ = 0;  // buttons given a key in this Draw
   std::vector<SliderSpot> sliders_;
+  std::vector<ListSpot> lists_;
+  // The lists' contents, by the list's index in lists_.
+  std::vector<host::ObjectId> listContents_;
+  std::size_t keysGiven_ = 0;
+  // What the widgets of the last Draw cover.
+  std::vector<Box> covered_;
+  std::size_t backdropsEnd_ = 0;
+  // Records what a widget covers; false for a backdrop.
+  bool Cover(Box b);
 };
 
 // Presses a slider at a window point as a finger would: the value under the point, its change

@@ -62,6 +62,31 @@ constexpr Rgba kCar = RgbaOf(0xd94f3d);
 constexpr Rgba kPerson = RgbaOf(0xf2d16b);
 constexpr Rgba kWindscreen = RgbaOf(0x1b2630);
 constexpr host::Vec3 kDefaultBusSize{2.6f, 3, 12};
+constexpr Rgba kShowroomFloor = RgbaOf(0x2c323d);
+constexpr Rgba kGlass = RgbaOf(0x9cc7e0);
+constexpr Rgba kGlassDark = RgbaOf(0x35505f);
+constexpr Rgba kTyre = RgbaOf(0x15171a);
+constexpr Rgba kHub = RgbaOf(0xb8bcc2);
+// How much of the free area a model may take across and up.
+constexpr float kShowroomFill = 0.86f;
+// The least share of the window (and of its height) a free area must have to take the models.
+constexpr float kShowroomLeast = 0.2f;
+
+Rgba Shade(Rgba c, float f) {
+  auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<float>(v) * f); };
+  return {s(c.r), s(c.g), s(c.b), c.a};
+}
+
+// A model's length and height as seen from the side: its renderer's, or a bus's where the
+// renderer gives no bus-like proportions (a unit box).
+void SideOf(const host::Renderer& r, float& length, float& height) {
+  length = std::max(r.size.x, r.size.z);
+  height = r.size.y;
+  if (height <= 0 || length < 2 * height) {
+    length = kDefaultBusSize.z;
+    height = kDefaultBusSize.y;
+  }
+}
 
 bool IsWhite(host::Color c) {
   return c.r >= 1 && c.g >= 1 && c.b >= 1;
@@ -258,6 +283,81 @@ void WorldView::DrawVehicle(host::GameObject& o, DrawList& out) {
   out.AddLine(a, b, kWindscreen, 3, "windscreen", o.id());
 }
 
+void WorldView::DrawModel(const host::Renderer& r, Box place, float scale, DrawList& out) {
+  float length = 0, height = 0;
+  SideOf(r, length, height);
+  const float L = length * scale, H = height * scale;
+  const float wheel = H * 0.34f;
+  // The body stands on its wheels, centred in its place; its front to the right.
+  const float x = place.x + (place.w - L) / 2;
+  const float y = place.y + (place.h - H - wheel * 0.35f) / 2;
+  const host::ObjectId id = r.gameObject().id();
+  const Rgba body = ShapeColour(r);
+  out.FillBox({x - L * 0.04f, y + H + wheel * 0.3f, L * 1.08f, H * 0.06f}, kShowroomFloor,
+              "bus stand", id);
+  out.FillBox({x, y, L, H}, body, "bus model", id);
+  // The skirt and the roof line in a darker shade of the body.
+  out.FillBox({x, y + H * 0.82f, L, H * 0.18f}, Shade(body, 0.7f), "bus skirt", id);
+  out.FillBox({x + L * 0.02f, y - H * 0.05f, L * 0.9f, H * 0.06f}, Shade(body, 0.8f), "bus roof",
+              id);
+  // The side windows from the back to the door, a pane for every 1.4 m or so.
+  const float winTop = y + H * 0.14f, winH = H * 0.36f;
+  const float first = x + L * 0.04f, last = x + L * 0.78f;
+  const int panes = std::clamp(static_cast<int>(length / 1.4f), 3, 10);
+  const float pitch = (last - first) / static_cast<float>(panes);
+  for (int i = 0; i < panes; ++i)
+    out.FillBox(
+        {first + pitch * static_cast<float>(i) + pitch * 0.06f, winTop, pitch * 0.88f, winH},
+        kGlass, "bus window", id);
+  // The door behind the front wheel, and the windscreen at the front.
+  out.FillBox({x + L * 0.8f, y + H * 0.14f, L * 0.08f, H * 0.68f}, kGlassDark, "bus door", id);
+  out.FillBox({x + L * 0.9f, y + H * 0.1f, L * 0.09f, H * 0.5f}, kGlass, "bus windscreen", id);
+  out.FillBox({x + L * 0.97f, y + H * 0.66f, L * 0.025f, H * 0.08f}, RgbaOf(0xfff2b0), "bus light",
+              id);
+  out.OutlineBox({x, y, L, H}, RgbaOf(0x101010), 1.5f, "bus outline", id);
+  // The wheels, their hubs.
+  for (float at : {0.2f, 0.8f}) {
+    const float cx = x + L * at;
+    out.FillBox({cx - wheel / 2, y + H - wheel * 0.65f, wheel, wheel}, kTyre, "bus wheel", id);
+    out.FillBox({cx - wheel / 5, y + H - wheel * 0.65f + wheel * 0.3f, wheel * 0.4f, wheel * 0.4f},
+                kHub, "bus wheel", id);
+  }
+}
+
+bool WorldView::DrawShowroom(runtime::World& world, DrawList& out) {
+  if (DrivingCamera(world) || !vehicles_.empty() || !ground_.empty() || blocks_.empty())
+    return false;
+  // The models are the bus-shaped renderers, else every one the scene shows.
+  models_.clear();
+  for (const host::Renderer* r : blocks_)
+    if (r->shape == "bus") models_.push_back(r);
+  if (models_.empty()) models_ = blocks_;
+  // The free area, unless the interface leaves too little of the window free for a stand (then
+  // the model stands behind the interface, in the middle of the window).
+  const bool roomy =
+      showroomArea.w * showroomArea.h >= kShowroomLeast * viewport_.w * viewport_.h &&
+      showroomArea.h >= kShowroomLeast * viewport_.h;
+  Box area = roomy ? showroomArea : viewport_;
+  // Side by side, all at one scale: the one that fits the longest and the tallest.
+  float lengths = 0, tallest = 0;
+  for (const host::Renderer* r : models_) {
+    float length = 0, height = 0;
+    SideOf(*r, length, height);
+    lengths += length;
+    tallest = std::max(tallest, height * 1.4f);
+  }
+  const float scale = std::min(area.w * kShowroomFill / lengths, area.h * kShowroomFill / tallest);
+  float x = area.x + (area.w - lengths * scale) / 2;
+  out.FillBox(viewport_, kBackdrop, "backdrop");
+  for (const host::Renderer* r : models_) {
+    float length = 0, height = 0;
+    SideOf(*r, length, height);
+    DrawModel(*r, {x, area.y, length * scale, area.h}, scale, out);
+    x += length * scale;
+  }
+  return true;
+}
+
 void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   viewport_ = viewport;
   ground_.clear();
@@ -270,6 +370,8 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   for (host::GameObject* root : world.sceneRoots()) Collect(*root);
   for (host::GameObject* root : world.keptRoots()) Collect(*root);
   FrameView(world);
+  showroom_ = DrawShowroom(world, out);
+  if (showroom_) return;
 
   // A scene with nothing on the ground (a menu) gets a plain backdrop under its interface.
   const bool city = !ground_.empty() || !blocks_.empty() || !solids_.empty() || !volumes_.empty() ||

@@ -2,6 +2,10 @@
 // by kind with a small label, the buses in their garage colours, the traffic and the passengers
 // walking. It follows the bus while the driving camera is shown; when the driving camera is
 // hidden and a stop-scene camera is shown instead, it frames that scene and names it.
+//
+// A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
+// shows models is a showroom: each model is drawn large from the side, as the menu's camera
+// sees it on its stand, in the part of the window the interface leaves free.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +44,13 @@ class WorldView {
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
 
+  // The part of the window the interface leaves free for a showroom's models (empty: all of
+  // the viewport).
+  Box showroomArea;
+  // The last Draw showed models in a showroom (its first command the backdrop, the models
+  // after it).
+  bool inShowroom() const { return showroom_; }
+
   // What the last Draw framed: the followed point and, during a stop scene, its camera.
   host::Vec3 centre() const { return centre_; }
   bool inStopScene() const { return stopCamera_.generation != 0; }
@@ -60,6 +71,9 @@ class WorldView {
   void DrawSolid(const host::Collider& c, DrawList& out);
   void DrawVehicle(host::GameObject& o, DrawList& out);
   void FrameView(runtime::World& world);
+  // Draws the showroom's models; false when the scene is no showroom.
+  bool DrawShowroom(runtime::World& world, DrawList& out);
+  void DrawModel(const host::Renderer& r, Box place, float scale, DrawList& out);
 
   // Reused every frame.
   std::vector<const host::Renderer*> ground_;
@@ -76,6 +90,8 @@ class WorldView {
   host::ObjectId stopCamera_;
   host::ObjectId shownCaptionFor_;
   std::string caption_;
+  bool showroom_ = false;
+  std::vector<const host::Renderer*> models_;
 };
 
 }  // namespace frontend

@@ -1,7 +1,10 @@
 #include "menus/scroll_snap/scroll_snap.h"
 
+#include <algorithm>
+
 #include "foundation/prefs_keys.h"
 #include "host/log.h"
+#include "host/scroll_lists.h"
 #include "host/time.h"
 
 namespace menus::scroll_snap {
@@ -21,6 +24,7 @@ void ScrollSnap::Bind(host::Binder<ScrollSnap>& b) {
           {"FurthestUnlockedLevel", OpeningPage::FurthestUnlockedLevel}});
   b.Field("StartingScreen", &ScrollSnap::StartingScreen);
   b.Field("CurrentPage", &ScrollSnap::CurrentPage);
+  b.Field("Viewport", &ScrollSnap::Viewport);
   b.Op("NextScreen", &ScrollSnap::NextScreen);
   b.Op("PreviousScreen", &ScrollSnap::PreviousScreen);
   b.Op("GoToScreen", &ScrollSnap::GoToScreen);
@@ -38,6 +42,7 @@ void ScrollSnap::Start() {
   snap_.OpenOn(StartingScreen);
   CurrentPage = snap_.targetPage();
   Apply();
+  if (isActiveAndEnabled()) PublishList();
 }
 
 void ScrollSnap::LayOut() {
@@ -49,7 +54,7 @@ void ScrollSnap::LayOut() {
       std::vector<host::Widget*> widgets;
       content->child(k)->GetComponentsInChildren(widgets, /*includeInactive=*/true);
       for (host::Widget* w : widgets)
-        placed_.push_back({w, w->rect.x + static_cast<float>(k) * PageWidth});
+        placed_.push_back({w, w->rect.x + static_cast<float>(k) * PageWidth, k});
     }
   } else {
     host::Log("ScrollSnap: no content, the list has no pages");
@@ -61,6 +66,46 @@ void ScrollSnap::LayOut() {
 void ScrollSnap::Apply() {
   for (const Placed& p : placed_)
     if (auto* w = p.widget.get()) w->rect.x = p.x - snap_.position();
+}
+
+void ScrollSnap::OnEnable() {
+  PublishList();
+}
+
+// Published again when it starts: the scene sets the content after the list is enabled.
+void ScrollSnap::PublishList() {
+  host::scroll_lists::Publish(
+      *this, Content.get(),
+      {[this] { return ShownViewport(); }, [this](float dx) { DragBy(dx); }, [this] { EndDrag(); },
+       [this] { NextScreen(); }, [this] { PreviousScreen(); }});
+}
+
+void ScrollSnap::OnDisable() {
+  host::scroll_lists::Withdraw(*this);
+}
+
+void ScrollSnap::OnDestroy() {
+  host::scroll_lists::Withdraw(*this);
+}
+
+host::Rect ScrollSnap::ShownViewport() const {
+  if (Viewport.w > 0 && Viewport.h > 0) return Viewport;
+  bool any = false;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  for (const Placed& p : placed_) {
+    const host::Widget* w = p.widget.get();
+    if (!w || p.page != 0) continue;
+    const host::Rect& r = w->rect;
+    if (!any) {
+      left = p.x, top = r.y, right = p.x + r.w, bottom = r.y + r.h;
+      any = true;
+    }
+    left = std::min(left, p.x);
+    top = std::min(top, r.y);
+    right = std::max(right, p.x + r.w);
+    bottom = std::max(bottom, r.y + r.h);
+  }
+  return {left, top, right - left, bottom - top};
 }
 
 void ScrollSnap::Update() {
@@ -88,7 +133,11 @@ void ScrollSnap::GoToScreen(int page) {
 }
 
 void ScrollSnap::Drag(int dx) {
-  snap_.DragBy(static_cast<float>(dx));
+  DragBy(static_cast<float>(dx));
+}
+
+void ScrollSnap::DragBy(float dx) {
+  snap_.DragBy(dx);
   CurrentPage = snap_.targetPage();
   Apply();
 }

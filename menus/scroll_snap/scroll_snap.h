@@ -6,6 +6,9 @@
 //
 // The page it opens on is `StartingScreen`, or, for the main menu's level list, the furthest
 // unlocked level of the mode the mode buttons chose last (LevelListOpeningPage).
+//
+// While it is enabled the list is published to the front ends (host/scroll_lists.h) with its
+// `Viewport`, the part of the canvas it shows: widgets of its pages outside it are not shown.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +43,15 @@ class ScrollSnap : public host::BehaviourOf<ScrollSnap> {
   int StartingScreen = 0;
   // The page the list rests on or is heading for.
   int CurrentPage = 0;
+  // The part of the canvas the list shows, in the widgets' units; when left empty, the bounds of
+  // page 0's widgets where the scene places them.
+  host::Rect Viewport;
 
   void Start() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   void NextScreen();
   void PreviousScreen();
@@ -52,14 +61,19 @@ class ScrollSnap : public host::BehaviourOf<ScrollSnap> {
   void EndDrag();
 
   const PageSnap& snap() const { return snap_; }
+  // The viewport the list shows (see Viewport).
+  host::Rect ShownViewport() const;
 
  private:
   struct Placed {
     host::Ref<host::Widget> widget;
     float x = 0;  // where the page puts it when the list rests on page 0
+    int page = 0;
   };
   void LayOut();
   void Apply();
+  void DragBy(float dx);
+  void PublishList();
 
   PageSnap snap_;
   std::vector<Placed> placed_;

@@ -8,6 +8,7 @@
 
 #include "foundation/prefs_keys.h"
 #include "host/components.h"
+#include "host/scroll_lists.h"
 #include "menus/scroll_snap/page_snap.h"
 #include "menus/scroll_snap/scroll_snap.h"
 #include "runtime/prefs/memory_prefs.h"
@@ -166,6 +167,7 @@ class ScrollSnapWorld : public test_support::GameWorld {
               snap->PageWidth = kWidth;
               snap->OpensOn = opensOn;
               snap->StartingScreen = startingScreen;
+              snap->Viewport = viewport;
             }}},
           0);
     Frames(1);
@@ -182,6 +184,14 @@ class ScrollSnapWorld : public test_support::GameWorld {
     }
   }
 
+  // The one list published, or nullptr when none (or more than one) is.
+  const host::scroll_lists::ListOnScreen* Published() {
+    lists = host::scroll_lists::Lists();
+    return lists.size() == 1 ? &lists.front() : nullptr;
+  }
+
+  host::Rect viewport;
+  std::vector<host::scroll_lists::ListOnScreen> lists;
   ScrollSnap* snap = nullptr;
   std::vector<host::Button*> buttons;
   std::vector<host::Text*> labels;
@@ -244,6 +254,74 @@ TEST_F(ScrollSnapWorld, PagingOperationsMoveOnePageAndStayInside) {
   snap->CallOperation("GoToScreen", host::OpArg{host::ArgKind::Int, 9, {}});
   Seconds(0.5);
   ExpectResting(2);
+}
+
+// -------------------------------------------------------------- published to the front ends
+
+TEST_F(ScrollSnapWorld, PublishesItsViewportThePage0BoundsWhenNoneIsSet) {
+  // The label (30, 60, 40, 20) lies inside the button (10, 50, 100, 100) on every page; the list
+  // resting on page 2 still shows page 0's place.
+  Make(5, OpeningPage::StartingScreen, 2);
+  const host::scroll_lists::ListOnScreen* list = Published();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->list.get(), snap);
+  EXPECT_EQ(list->content.get(), snap->Content.get());
+  EXPECT_EQ(list->viewport, (host::Rect{10, 50, 100, 100}));
+
+  viewport = {0, 40, 300, 200};
+  Make(5, OpeningPage::StartingScreen, 2);
+  ASSERT_NE(Published(), nullptr);
+  EXPECT_EQ(Published()->viewport, viewport);
+}
+
+TEST_F(ScrollSnapWorld, ThePublishedCallsScrollTheList) {
+  Make(10, OpeningPage::StartingScreen, 4);
+  ASSERT_NE(Published(), nullptr);
+  host::Ref<const host::Behaviour> list = Published()->list;
+  // A fraction of a unit is kept: the window's pixels are rarely the canvas's units.
+  host::scroll_lists::Drag(list, -60.5f);
+  EXPECT_FLOAT_EQ(buttons[4]->rect.x, 10 - 60.5f);
+  host::scroll_lists::Drag(list, -60);
+  host::scroll_lists::Release(list);
+  Seconds(1);
+  ExpectResting(5);
+  host::scroll_lists::Next(list);
+  Seconds(1);
+  ExpectResting(6);
+  host::scroll_lists::Previous(list);
+  host::scroll_lists::Previous(list);
+  Seconds(1);
+  ExpectResting(4);
+}
+
+TEST_F(ScrollSnapWorld, AHiddenDisabledOrDestroyedListReadsAsGone) {
+  Make(3, OpeningPage::StartingScreen, 0);
+  ASSERT_NE(Published(), nullptr);
+  host::Ref<const host::Behaviour> list = Published()->list;
+
+  snap->gameObject().SetActive(false);
+  Frames(1);
+  EXPECT_TRUE(host::scroll_lists::Lists().empty()) << "a hidden list was still on screen";
+  host::scroll_lists::Next(list);
+  snap->gameObject().SetActive(true);
+  Frames(1);
+  ASSERT_NE(Published(), nullptr) << "shown again, the list was not published again";
+  EXPECT_EQ(snap->CurrentPage, 0) << "a hidden list was paged";
+
+  snap->SetEnabled(false);
+  Frames(1);
+  EXPECT_TRUE(host::scroll_lists::Lists().empty()) << "a disabled list was still on screen";
+  snap->SetEnabled(true);
+  Frames(1);
+  ASSERT_NE(Published(), nullptr);
+
+  world->Destroy(&snap->gameObject(), 0);
+  Frames(1);
+  EXPECT_TRUE(host::scroll_lists::Lists().empty()) << "a destroyed list was still on screen";
+  // Calls on a list that is gone do nothing.
+  host::scroll_lists::Drag(list, -50);
+  host::scroll_lists::Release(list);
+  host::scroll_lists::Next(list);
 }
 
 }  // namespace
