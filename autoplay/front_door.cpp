@@ -1,11 +1,13 @@
 #include "autoplay/front_door.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "autoplay/press.h"
 #include "host/behaviour.h"
 #include "host/bindings.h"
+#include "host/scroll_lists.h"
 #include "runtime/content/library.h"
 #include "runtime/controls.h"
 
@@ -35,13 +37,26 @@ int Frames(double seconds) {
   return static_cast<int>(std::ceil(seconds / kStep));
 }
 
-// The tile's list: the nearest behaviour of the row's list class on the tile or above it.
-host::Behaviour* ListOf(const Mode& mode, const host::Button& tile) {
-  host::Behaviour* found = nullptr;
-  for (const host::GameObject* o = &tile.gameObject(); o && !found; o = o->parent())
-    for (host::Behaviour* b : host::FindBehaviours(mode.pagedList))
-      if (&b->gameObject() == o) found = b;
-  return found;
+// The published list whose content holds the tile, as the front ends see it.
+std::optional<host::scroll_lists::ListOnScreen> ListOf(const host::Button& tile) {
+  for (host::scroll_lists::ListOnScreen& l : host::scroll_lists::Lists())
+    if (l.content && Within(&tile.gameObject(), *l.content)) return l;
+  return std::nullopt;
+}
+
+bool Inside(const host::Rect& r, const host::Rect& view) {
+  return r.x >= view.x && r.y >= view.y && r.x + r.w <= view.x + view.w &&
+         r.y + r.h <= view.y + view.h;
+}
+
+// Plays frames until the tile stands still (the list has come to rest); false when it went.
+bool Settle(const host::Ref<host::Button>& tile, const FrameStep& frame) {
+  for (int i = 0, n = Frames(5); i < n && tile; ++i) {
+    const float x = tile->rect.x;
+    frame();
+    if (tile && tile->rect.x == x) break;
+  }
+  return static_cast<bool>(tile);
 }
 
 }  // namespace
@@ -110,44 +125,20 @@ bool ClosePopup(runtime::World& world, std::string_view className) {
   return close && runtime::PressButton(world, *close);
 }
 
-bool PageTo(runtime::Engine& engine, const Mode& mode, host::Button& tile, const FrameStep& frame) {
-  runtime::World& world = engine.world();
-  host::Ref<host::Button> held(&tile);
-  host::Behaviour* list = ListOf(mode, tile);
-  host::GameObject* pages = list ? ObjectField(*list, mode.listPages) : nullptr;
-  const host::FieldInfo* at = list ? list->Class().FindField(mode.listPage) : nullptr;
-  if (!pages || !at || at->kind != host::ValueKind::Int) return false;
-  int page = -1;
-  for (int k = 0; k < pages->childCount(); ++k)
-    if (Within(&tile.gameObject(), *pages->child(k))) page = k;
-  if (page < 0) return false;
-  host::Ref<host::Behaviour> listRef(list);
-  for (int presses = 0; presses <= 2 * pages->childCount(); ++presses) {
-    host::Behaviour* l = listRef.get();
-    if (!l) return false;
-    const int current = static_cast<int>(at->get(*l).number);
-    if (current == page) break;
-    const std::string_view op = current < page ? mode.nextPage : mode.previousPage;
-    host::Button* control = FindControl(world, [&](const host::Button& b) {
-      for (const host::OperationBinding& binding : b.onClick)
-        if (binding.operation == op && world.Resolve(binding.target) == &l->gameObject())
-          return true;
-      return false;
-    });
-    if (!control) return false;
-    runtime::PressButton(world, *control);
-    frame();
+bool PageTo(host::Button& tile, const FrameStep& frame) {
+  const host::Ref<host::Button> held(&tile);
+  std::optional<host::scroll_lists::ListOnScreen> list = ListOf(tile);
+  if (!list) return false;
+  // A page at a time towards the tile; at most one turn for each page the list has, and back.
+  for (int turns = 0, most = 2 * list->content->childCount() + 2; turns <= most; ++turns) {
+    if (!Settle(held, frame) || !(list = ListOf(*held))) return false;
+    if (Inside(held->rect, list->viewport)) return true;
+    if (held->rect.x < list->viewport.x)
+      host::scroll_lists::Previous(list->list);
+    else
+      host::scroll_lists::Next(list->list);
   }
-  // The list slides to the page: it is there once the tile stands still.
-  for (int i = 0, n = Frames(5); i < n; ++i) {
-    const host::Button* t = held.get();
-    if (!t) return false;
-    const float x = t->rect.x;
-    frame();
-    if (held && held->rect.x == x) break;
-  }
-  host::Behaviour* l = listRef.get();
-  return l && held && static_cast<int>(at->get(*l).number) == page;
+  return false;
 }
 
 bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, const FrameStep& frame,
@@ -188,7 +179,7 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
       }
       const host::Ref<host::Button> held(tile);
       const host::Ref<host::GameObject> page(list);
-      if (!PageTo(engine, mode, *tile, frame) || !held || !Pressable(*held)) {
+      if (!PageTo(*tile, frame) || !held || !Pressable(*held)) {
         why = "the level list never came to the tile of level " + std::to_string(level);
         return false;
       }

@@ -43,10 +43,10 @@ bool ReachScene(runtime::Engine& engine, std::string_view scene, double seconds,
 // when it pressed.
 bool ClosePopup(runtime::World& world, std::string_view className);
 
-// Turns the paged list that holds the tile until it rests on the tile's page (pressing the
-// list's page controls), then lets it come to rest. False when the tile is on no page of the
-// row's list or the list never got there.
-bool PageTo(runtime::Engine& engine, const Mode& mode, host::Button& tile, const FrameStep& frame);
+// Scrolls the published list that holds the tile (host/scroll_lists.h, as the front ends
+// scroll it) a page at a time until the tile, at rest, lies inside the part of the canvas the
+// list shows. False when no published list holds the tile or it never came into view.
+bool PageTo(host::Button& tile, const FrameStep& frame);
 
 // In the menu scene (or the start-up before it): the pages a player goes through to the mode's
 // level list, the level's tile pressed and the list's play control. True once the play control

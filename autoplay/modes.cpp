@@ -50,11 +50,6 @@ constexpr Mode kCareer{
     .levelList = "LevelSelection",
     .selectLevel = "LevelControler",
     .playLevel = "playLevel",
-    .pagedList = "ScrollSnap",
-    .listPages = "Content",
-    .listPage = "CurrentPage",
-    .nextPage = "NextScreen",
-    .previousPage = "PreviousScreen",
     .backToLevels = "NextLevel",
     .moments = kCareerMoments,
 };

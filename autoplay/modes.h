@@ -66,9 +66,8 @@ struct Mode {
   // object of that class's instance, closed by its control that hides it); the operations of the
   // opening page's play control and of the mode page's control of this mode; the level list's
   // page (its class) with the list's select operation (its argument is the level) and its play
-  // operation; the list that pages the tiles (its class, the field holding the pages, the page it
-  // rests on, and the operations of the page controls); and the level-end control that goes back
-  // to the menu's level list.
+  // operation (the list's tiles are scrolled into view through the published scrolling lists);
+  // and the level-end control that goes back to the menu's level list.
   std::string_view menuScene;
   std::string_view menuPopup;
   std::string_view openingPlay;
@@ -76,11 +75,6 @@ struct Mode {
   std::string_view levelList;
   std::string_view selectLevel;
   std::string_view playLevel;
-  std::string_view pagedList;
-  std::string_view listPages;
-  std::string_view listPage;
-  std::string_view nextPage;
-  std::string_view previousPage;
   std::string_view backToLevels;
   // The demonstration's pictures; the last one is of the level's end.
   std::span<const Moment> moments;

@@ -95,11 +95,11 @@ TEST_F(FrontDoor, TheLevelEndGoesBackToTheLevelList) {
   EXPECT_EQ(engine->prefs().GetInt("PlayedLevel", -1), 0);
 }
 
-// The list opens on the furthest unlocked level: an earlier level's tile is paged back to with
-// the list's page control, and pressed once the list rests on it.
-TEST_F(FrontDoor, TheListIsPagedBackToTheTile) {
+// The list opens on the furthest unlocked level: an earlier level's tile out of the list's view
+// is scrolled back into it through the published list, and pressed once the list rests.
+TEST_F(FrontDoor, TheListIsScrolledBackToTheTile) {
   ASSERT_TRUE(engine);
-  engine->prefs().SetInt("Level_Unlock", 5);
+  engine->prefs().SetInt("Level_Unlock", 15);
   engine->Launch();
   std::string why;
   ASSERT_TRUE(autoplay::EnterThroughMenu(
@@ -109,8 +109,15 @@ TEST_F(FrontDoor, TheListIsPagedBackToTheTile) {
   ASSERT_NE(list, nullptr);
   const auto* snap = list->GetComponent<menus::scroll_snap::ScrollSnap>();
   ASSERT_NE(snap, nullptr);
-  EXPECT_EQ(snap->CurrentPage, 2);
+  EXPECT_LT(snap->CurrentPage, 15);
   EXPECT_TRUE(snap->snap().settled());
+  host::GameObject* tile =
+      engine->world().Find("Canvas/MissionMenu/LevelSelection/CareerList/Content/Level3");
+  ASSERT_NE(tile, nullptr);
+  const host::Rect r = tile->GetComponent<host::Button>()->rect;
+  const host::Rect view = snap->ShownViewport();
+  EXPECT_GE(r.x, view.x);
+  EXPECT_LE(r.x + r.w, view.x + view.w);
   EXPECT_EQ(engine->prefs().GetInt("Level_Number", -1), 2);
   // The play control was pressed: the career scene is on its way.
   EXPECT_TRUE(engine->world().loadPending());

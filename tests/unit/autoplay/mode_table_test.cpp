@@ -126,16 +126,10 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     for (int i = 0; i < content->sceneCount(); ++i)
       menu = menu || content->sceneName(i) == m->menuScene;
     EXPECT_TRUE(menu) << m->menuScene;
-    for (std::string_view cls : {m->menuPopup, m->levelList, m->pagedList})
+    for (std::string_view cls : {m->menuPopup, m->levelList})
       EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
-    const host::FieldInfo* pages = field(m->pagedList, m->listPages);
-    ASSERT_NE(pages, nullptr) << m->listPages;
-    EXPECT_EQ(pages->kind, host::ValueKind::Object);
-    const host::FieldInfo* page = field(m->pagedList, m->listPage);
-    ASSERT_NE(page, nullptr) << m->listPage;
-    EXPECT_EQ(page->kind, host::ValueKind::Int);
-    for (std::string_view op : {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel,
-                                m->nextPage, m->previousPage, m->backToLevels})
+    for (std::string_view op :
+         {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel, m->backToLevels})
       EXPECT_TRUE(hasOp(op)) << op;
     for (std::string_view key :
          {m->levelKey, m->coinsKey, m->unlockKey, m->minutesKey, m->secondsKey})
