@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "autoplay/front_door.h"
 #include "autoplay/press.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "autoplay/front_door.h"
 #include "autoplay/modes.h"
 #include "autoplay/route_driver.h"
 #include "host/bindings.h"

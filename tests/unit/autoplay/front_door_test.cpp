@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autoplay/autopilot.h"
+#include "autoplay/front_door.h"
 #include "autoplay/modes.h"
 #include "game/register_game.h"
 #include "host/bindings.h"
