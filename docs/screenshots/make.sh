@@ -8,6 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 game=${1:-$here/../../build/default/busgame}
 shot() { "$game" play --screenshot "$here/$1" "${@:2}" >/dev/null; }
 shot startup.png --frames 60
+shot menu-daily-reward.png --frames 280
+shot menu-opening.png --frames 380 --keys "$here/menu.keys"
+shot menu-modes.png --frames 480 --keys "$here/menu.keys"
+shot menu-career-levels.png --frames 580 --keys "$here/menu.keys"
+shot menu-garage.png --frames 890 --keys "$here/menu.keys"
+shot menu-gift-calendar.png --frames 1080 --keys "$here/menu.keys"
 shot intro.png --level 0 --frames 700
 shot driving.png --level 0 --frames 1100 --keys "$here/driving.keys"
 shot fuel-dialogue.png --level 1 --frames 1520 --keys "$here/fuel.keys"
