@@ -69,6 +69,7 @@ class DrawList {
   void Clear() { used_ = 0; }
   std::size_t size() const { return used_; }
   const DrawCmd& operator[](std::size_t i) const { return cmds_[i]; }
+  DrawCmd& at(std::size_t i) { return cmds_[i]; }
   const DrawCmd* begin() const { return cmds_.data(); }
   const DrawCmd* end() const { return cmds_.data() + used_; }
 

@@ -122,17 +122,44 @@ void InterfaceView::DrawButton(host::Button& button, const Box* clip, DrawList& 
     out.OutlineBox(b, kButtonEdge, 1.5f, "Button", id);
     return;
   }
-  // Pressed where it shows; a key only while most of it is in view.
-  const bool keyed = MiddleInside(whole, clip);
-  const std::size_t index = keyed ? keysGiven_++ : kKeys.size();
-  buttons_.push_back({&button, b, ButtonKey(index)});
+  // Pressed where it shows; a key only while most of it is in view. The keys are given once the
+  // whole picture is drawn (GiveKeys), when it is known which buttons another one covers.
   const bool hover = b.Contains(pointerX, pointerY);
   out.OutlineBox(b, hover ? kButtonHover : kButtonEdge, hover ? 3.0f : 1.5f, "Button", id);
-  std::string_view key = ButtonKeyName(index);
-  if (key.empty()) return;
+  ButtonSpot& spot = buttons_.emplace_back(ButtonSpot{&button, b, SDLK_UNKNOWN});
+  if (!MiddleInside(whole, clip)) return;
+  spot.badge = out.size();
   Box badge{b.x + b.w - 10, b.y - 10, 22, 20};
   out.FillBox(badge, kKeyBadge, "key", id);
-  out.AddText(badge, key, 15, kKeyText, TextAlign::Centre, "key", id);
+  out.AddText(badge, "", 15, kKeyText, TextAlign::Centre, "key", id);
+}
+
+// The keys in drawing order. A button wholly under one drawn after it (a locked mode under its
+// lock's cover) gets none: the player cannot see it, and a key must not press what a click
+// cannot reach.
+void InterfaceView::GiveKeys(DrawList& out) {
+  auto within = [](const Box& a, const Box& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+  };
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    ButtonSpot& s = buttons_[i];
+    if (s.badge == ButtonSpot::kNoBadge) continue;
+    const bool covered =
+        std::any_of(buttons_.begin() + static_cast<std::ptrdiff_t>(i) + 1, buttons_.end(),
+                    [&](const ButtonSpot& above) { return within(s.box, above.box); });
+    const std::string_view name = covered ? std::string_view{} : ButtonKeyName(next);
+    if (!name.empty()) {
+      s.key = ButtonKey(next++);
+      out.at(s.badge + 1).text = name;
+      continue;
+    }
+    // No key: the badge is left out of the picture.
+    out.at(s.badge).color.a = 0;
+    out.at(s.badge).label = "hidden key";
+    out.at(s.badge + 1).label = "hidden key";
+    s.badge = ButtonSpot::kNoBadge;
+  }
 }
 
 void InterfaceView::DrawSlider(host::Slider& slider, const Box* clip, DrawList& out) {
@@ -181,7 +208,6 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
   sliders_.clear();
   lists_.clear();
   listContents_.clear();
-  keysGiven_ = 0;
   covered_.clear();
   backdropsEnd_ = 0;
   for (const host::scroll_lists::ListOnScreen& l : host::scroll_lists::Lists()) {
@@ -199,6 +225,7 @@ void InterfaceView::Draw(runtime::World& world, CanvasFrame frame, DrawList& out
     for (std::size_t j = i; j > 0 && order(canvases_[j - 1]) > order(canvases_[j]); --j)
       std::swap(canvases_[j - 1], canvases_[j]);
   for (host::GameObject* canvas : canvases_) DrawTree(*canvas, true, nullptr, out);
+  GiveKeys(out);
 }
 
 const ButtonSpot* InterfaceView::ButtonAt(float x, float y) const {

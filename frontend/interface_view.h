@@ -40,6 +40,9 @@ struct ButtonSpot {
   host::Ref<host::Button> button;
   Box box;
   SDL_Keycode key = SDLK_UNKNOWN;
+  // Where its key's badge is in the picture (its box, then its text), when it shows one.
+  std::size_t badge = kNoBadge;
+  static constexpr std::size_t kNoBadge = static_cast<std::size_t>(-1);
 };
 
 // A scrolling list on screen: its viewport in the window.
@@ -89,6 +92,7 @@ class InterfaceView {
   void DrawImage(const host::Image& image, const Box* clip, DrawList& out);
   void DrawText(const host::Text& text, const Box* clip, DrawList& out);
   void DrawButton(host::Button& button, const Box* clip, DrawList& out);
+  void GiveKeys(DrawList& out);
   void DrawSlider(host::Slider& slider, const Box* clip, DrawList& out);
 
   CanvasFrame frame_;
@@ -98,7 +102,6 @@ class InterfaceView {
   std::vector<ListSpot> lists_;
   // The lists' contents, by the list's index in lists_.
   std::vector<host::ObjectId> listContents_;
-  std::size_t keysGiven_ = 0;
   // What the widgets of the last Draw cover.
   std::vector<Box> covered_;
   std::size_t backdropsEnd_ = 0;

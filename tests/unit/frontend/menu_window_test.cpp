@@ -1,6 +1,7 @@
 // The window from launch to the main menu, as `busgame play` with no options plays it: the
 // start-up scene asks for consent, a click on its accept button goes on to the menu, and the
 // menu's interface is drawn and pressable from the first picture after it loads.
+#include <algorithm>
 #include <string>
 
 #include "menus/scroll_snap/scroll_snap.h"
@@ -74,6 +75,32 @@ TEST_F(FrontEndTest, TheMenusPagesArePressableAtOnceAndItsLevelListScrolls) {
   EXPECT_EQ(list->CurrentPage, 0);
   ASSERT_NE(Spot(content + "Level1"), nullptr);
   EXPECT_EQ(Spot(content + "Level5"), nullptr);
+}
+
+// A locked mode's button lies under its lock's cover: the cover takes the click and the key, and
+// the button beneath has no key that would enter the locked mode.
+TEST_F(FrontEndTest, ALockCoverTakesTheKeyOfTheModeItCovers) {
+  Frames(2);
+  ClickOn(*Spot("Canvas/PrivacyPanel/Accept"));
+  ASSERT_TRUE(PlayUntil([&] { return world().activeSceneName() == "MainMenu"; }, 20));
+  if (PlayUntil([&] { return Spot("Canvas/DailyReward/Panel/Close") != nullptr; }, 8))
+    ClickOn(*Spot("Canvas/DailyReward/Panel/Close"));
+  Frames(1);
+  ClickOn(*Spot("Canvas/MainMenuPopup/Play"));
+  Frames(1);
+  const std::string page = "Canvas/MissionMenu/ModeSelection/";
+  const frontend::ButtonSpot* mode = Spot(page + "ParkingMode");
+  const frontend::ButtonSpot* cover = Spot(page + "ParkingLock");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(mode->key, SDLK_UNKNOWN);
+  EXPECT_NE(cover->key, SDLK_UNKNOWN);
+  // The keys shown run on without a gap: "1" and "2" go to buttons a player sees.
+  const auto& spots = front().interfaceView().buttons();
+  for (SDL_Keycode key : {SDLK_1, SDLK_2})
+    EXPECT_EQ(std::count_if(spots.begin(), spots.end(),
+                            [&](const frontend::ButtonSpot& s) { return s.key == key; }),
+              1);
 }
 
 }  // namespace
