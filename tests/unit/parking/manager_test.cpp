@@ -42,6 +42,49 @@ TEST_F(Manager, SetUpReadsTheLevelAndBuildsTheCourseAndTheBus) {
   EXPECT_EQ(parking::parkingRanks::instance->rankp->text(), "P6");
 }
 
+// Wakes with the course and notes what the set-up has done by then.
+class SetUpProbe : public host::BehaviourOf<SetUpProbe> {
+ public:
+  static constexpr std::string_view kClassName = "SetUpProbe";
+  static void Bind(host::Binder<SetUpProbe>&) {}
+  void Awake() override {
+    auto* m = parking::ParkingGamePlay::Instance.get();
+    instanceSet = m != nullptr;
+    simpleSky = m && host::SkyMaterial() == m->skyboxSimple;
+    settingsSound = m && menus::SliderSettings::instance &&
+                    menus::SliderSettings::instance->Sound.get() == m->Audio.get();
+    caption = m ? m->loading_level->text() : "";
+    busMade = m && m->playerPrefab;
+    sceneryMade = host::Find("Scenery") != nullptr;
+    reported =
+        parking::parkingRanks::instance && !parking::parkingRanks::instance->currentRankP.empty();
+  }
+  static inline bool instanceSet = false, simpleSky = false, settingsSound = false,
+                     sceneryMade = false, busMade = true, reported = true;
+  static inline std::string caption;
+};
+
+class SetUpOrder : public ParkingWorld {
+ protected:
+  SetUpOrder() { standIns.Add<SetUpProbe>(); }
+};
+
+// The course comes after the sky, the manager's instance, the sound source, the scenery and the
+// caption, and before the bus; the start report comes last.
+TEST_F(SetUpOrder, TheCourseIsBuiltAfterTheSceneryAndBeforeTheBusAndTheReport) {
+  onCourse = [](host::GameObject& course) { course.AddComponent<SetUpProbe>(); };
+  prefs.SetInt(keys::LevelPark_Unlock, 1);
+  Play(1);
+  EXPECT_TRUE(SetUpProbe::instanceSet);
+  EXPECT_TRUE(SetUpProbe::simpleSky);
+  EXPECT_TRUE(SetUpProbe::settingsSound);
+  EXPECT_TRUE(SetUpProbe::sceneryMade);
+  EXPECT_EQ(SetUpProbe::caption, "Level 2");
+  EXPECT_FALSE(SetUpProbe::busMade);
+  EXPECT_FALSE(SetUpProbe::reported);
+  EXPECT_EQ(parking::parkingRanks::instance->currentRankP, "P1");
+}
+
 TEST_F(Manager, LevelZeroPlaysItsPreviewThenTheBusThenTheBriefing) {
   withPreview[0] = true;
   Play(0);

@@ -62,6 +62,7 @@ class ParkingWorld : public test_support::GameWorld {
             w.NewObject("SpotLines", spot);
             w.NewObject("SuccessMark", spot)->SetActive(false);
             if (withPreview[static_cast<std::size_t>(level)]) w.NewObject("CutScene", root);
+            if (onCourse) onCourse(*root);
             return root;
           }));
     }
@@ -178,6 +179,8 @@ class ParkingWorld : public test_support::GameWorld {
   }
 
   std::array<bool, 20> withPreview{};
+  // Runs on each course as it is built (before it wakes).
+  std::function<void(host::GameObject&)> onCourse;
   host::Material simpleSky{"Simple"};
   host::Material rainSky{"Rain"};
   host::Material hurdleLook{"Hurdle"};
