@@ -12,6 +12,7 @@
 #include "menus/register_navigation.h"
 #include "menus/register_settings.h"
 #include "menus/register_tutorials.h"
+#include "parking/register_parking.h"
 #include "services/register_ads.h"
 #include "services/register_notifications.h"
 
@@ -35,6 +36,7 @@ void RegisterGameClasses() {
   menus::RegisterLevelSelectionClasses(classes);
   menus::RegisterMainMenuClasses(classes);
   menus::RegisterTutorialClasses(classes);
+  parking::RegisterParkingClasses(classes);
 }
 
 }  // namespace game
