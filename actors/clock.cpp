@@ -4,6 +4,7 @@
 
 #include "actors/career_link.h"
 #include "actors/peers.h"
+#include "actors/stopwatch.h"
 #include "foundation/prefs_keys.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -97,6 +98,11 @@ void clock::gameover() {
   LevelOver();
   host::Log("TIMEOVER");
   career_link::ReportCareerFailure();
+}
+
+void SetLevelClocksRunning(bool running) {
+  if (clock* countdown = clock::_instance.get()) countdown->SetRunning(running);
+  if (Timer* stopwatch = Timer::instance.get()) stopwatch->SetRunning(running);
 }
 
 }  // namespace actors

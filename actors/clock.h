@@ -55,4 +55,8 @@ class clock : public host::BehaviourOf<clock> {
   bool over_ = false;
 };
 
+// Runs or halts the level's countdown and its stopwatch (those the scene has); the clocks of a
+// level that is over stay halted. The parking manager's startTimer starts driving through here.
+void SetLevelClocksRunning(bool running);
+
 }  // namespace actors

@@ -5,6 +5,7 @@
 
 #include "career/game_play_manager.h"
 #include "career/level_tables.h"
+#include "foundation/briefing_typer.h"
 #include "foundation/prefs_keys.h"
 #include "host/log.h"
 #include "host/prefs.h"
@@ -118,19 +119,13 @@ void GamePlayManager::objectext() {
 
 host::Sequence GamePlayManager::objectextSequence() {
   const unsigned run = briefingRun_;
-  Boxtext->SetText("");
   const briefing::Briefing text = briefing::ForLevel(Level_Index);
-  std::string typed;
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    if (i > 0) {
-      co_await host::WaitForSeconds(briefing::kLineInterval);
-      if (run != briefingRun_) co_return;
-    }
-    typed += text.lines[i];
-    Boxtext->SetText(typed);
-  }
-  if (text.rain) RainnyDay();
-  CLK->SetActive(true);
+  return typer::TypeLines(
+      Boxtext, text.lines, [this, run] { return run == briefingRun_; },
+      [this, rain = text.rain] {
+        if (rain) RainnyDay();
+        CLK->SetActive(true);
+      });
 }
 
 void GamePlayManager::ShowObj2() {

@@ -9,6 +9,7 @@
 #include "career/game_play_manager.h"
 #include "career/stop_scenes.h"
 #include "career/stop_scenes_internal.h"
+#include "host/device.h"
 #include "host/log.h"
 #include "host/scene.h"
 #include "host/vehicle.h"
@@ -89,6 +90,16 @@ void OnCoins(TriggerEnter& h, host::Collider& volume) {
   ++h.coinsCount;
   if (GamePlayManager* m = GamePlayManager::Instance.get())
     m->coinScore->SetText(std::to_string(h.coinsCount));
+}
+
+void OnParkingHurdle(TriggerEnter& h, host::Collider& volume) {
+  h.ParkingHit = &volume.gameObject();
+  host::GetDevice().Vibrate();
+  h.ParkingLevelFail();
+}
+
+void OnParkLevelComplete(TriggerEnter& h, host::Collider& volume) {
+  h.ParkingComplete(volume);
 }
 
 void OnSpeedCamera(TriggerEnter& h, host::Collider& volume) {
@@ -232,6 +243,7 @@ constexpr std::array kEnterRows = {
     TagRow{"fuel", TagGroup::CareerAndParking, &OnFuel},
     TagRow{"LevelComplete", TagGroup::CareerAndParking, &OnLevelComplete},
     TagRow{"Coins", TagGroup::CareerAndParking, &OnCoins},
+    TagRow{"EnemyH", TagGroup::Parking, &OnParkingHurdle},
     TagRow{"Camera", TagGroup::CareerAndParking, &OnSpeedCamera},
     TagRow{"Checking", TagGroup::CareerAndParking, &OnChecking},
     TagRow{"Click", TagGroup::CareerAndParking, &OnClick},
@@ -247,8 +259,8 @@ constexpr std::array kEnterRows = {
     TagRow{"sTrainScene", TagGroup::CareerAndParking, &OnSTrainScene},
     TagRow{"transport", TagGroup::CareerAndParking, &OnTransport},
     TagRow{"Arriving", TagGroup::CareerAndParking, &OnArriving},
-    // Parking rows ("EnemyH", "ParkLevelComplete") and the free-drive rows join here with
-    // their modes, before the traffic row.
+    TagRow{"ParkLevelComplete", TagGroup::Parking, &OnParkLevelComplete},
+    // The free-drive rows join here with their mode, before the traffic row.
     TagRow{"Traffic", TagGroup::Traffic, &OnTraffic},
 };
 
@@ -312,6 +324,8 @@ void TriggerEnter::Bind(host::Binder<TriggerEnter>& b) {
   b.Op("Fill", &TriggerEnter::Fill);
 
   b.Op("CompLevel", &TriggerEnter::CompLevel);
+  b.Op("LvlComp1", &TriggerEnter::LvlComp1);
+  b.Op("ParkingLevelFail", &TriggerEnter::ParkingLevelFail);
 }
 
 void TriggerEnter::Start() {

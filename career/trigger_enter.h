@@ -114,6 +114,11 @@ class TriggerEnter : public host::BehaviourOf<TriggerEnter> {
   // Level end.
   void CompLevel();       // career completion
   void TrafficFailure();  // career failure by hitting traffic (the "transport" volume)
+  // Parking completion by the parking spot's volume: pays, unlocks, starts LvlComp1. A spot
+  // whose box is already switched off (the level is complete) does nothing.
+  void ParkingComplete(host::Collider& spot);
+  void LvlComp1();          // the completion's closing sequence (freeze, advert, popup)
+  void ParkingLevelFail();  // the hurdle-hit failure sequence on ParkingHit; runs once a level
 
   // The bus's rigid-body holds: constraints and linear drag. Nothing happens without a body.
   void Hold(host::Constraints constraints);
@@ -134,6 +139,17 @@ class TriggerEnter : public host::BehaviourOf<TriggerEnter> {
   host::Sequence holdSequence();
   host::Sequence setRotationSequence();
   host::Sequence HitSequence();
+  host::Sequence LvlComp1Sequence();
+  host::Sequence ParkingLevelFailSequence();
+
+  // The hurdle colours of the failure blink, and its steps.
+  static constexpr host::Color kHurdleRed{1, 0, 0, 1};
+  static constexpr host::Color kHurdleGrey{0.5f, 0.5f, 0.5f, 1};
+  static constexpr double kBlinkSeconds = 0.6;
+  static constexpr int kBlinkChanges = 7;
+
+ private:
+  bool parkingFailed_ = false;  // a hurdle has failed this level
 };
 
 // Registered with the other career stop classes (career/register_stops.h).

@@ -1,7 +1,6 @@
 #include "menus/load_next_level.h"
 
 #include "actors/clock.h"
-#include "actors/stopwatch.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/progress.h"
@@ -11,6 +10,7 @@
 #include "host/scene.h"
 #include "host/time.h"
 #include "host/vehicle.h"
+#include "parking/parking_game_play.h"
 #include "services/admob_manager.h"
 
 namespace menus {
@@ -43,8 +43,7 @@ void SetBusConstraints(host::Constraints constraints) {
 // Runs or halts the countdown and the stopwatch, those the scene has; the clocks of a level that
 // is over stay halted.
 void SetClocksRunning(bool running) {
-  if (auto* countdown = actors::clock::_instance.get()) countdown->SetRunning(running);
-  if (auto* stopwatch = actors::Timer::instance.get()) stopwatch->SetRunning(running);
+  actors::SetLevelClocksRunning(running);
 }
 
 // Advances a mode's level number: 19 goes on to 0 and unlocks the next mode.
@@ -169,7 +168,8 @@ void LoadNextLevel::ShowManagersLoadingScreens() {
 }
 
 void LoadNextLevel::ShowParkingLoadingScreen() {
-  // The parking manager's loading screen comes up here once the parking mode has its manager.
+  if (auto* manager = parking::ParkingGamePlay::Instance.get())
+    manager->loadingscreen->SetActive(true);
 }
 
 void LoadNextLevel::ShowInterstitial() {

@@ -33,6 +33,13 @@ class parkingRanks : public host::BehaviourOf<parkingRanks> {
   void CompAnalyticsP();
   void FailAnalyticsP();
   void CheckRankP();
+
+  // Parking levels 0 to 19 have a label.
+  static constexpr int kLevelCount = 20;
+
+ private:
+  // Reads "LevelPark_Unlock" into levelP and looks its label up.
+  void Refresh();
 };
 
 }  // namespace parking
