@@ -342,15 +342,13 @@ def lot_map():
         m.rect(kerbs, "Kerb " + name, "Untagged", x, z, kw, kd,
                visual("kerb", "#a6acaf", height=0.2, collider=False))
     lines = m.layer("lines")
-    # Painted bays along the north and south kerbs, and the lot's middle line.
+    # Painted bays along the north and south kerbs.
     n = 0
     for z0, sign in ((LOT_Z - KERB, -1), (-LOT_Z + KERB, 1)):
         for x in range(-LOT_X + KERB + 4, LOT_X - KERB - 3, 5):
             n += 1
             m.rect(lines, "Line %d" % n, "Untagged", x, z0 + sign * 3, 0.15, 6,
                    visual("line", "#f5f5f5", collider=False))
-    m.rect(lines, "Middle Line", "Untagged", 0, 0, 0.2, 2 * LOT_Z - 2 * KERB - 20,
-           visual("line", "#f4d03f", collider=False))
     walls = m.layer("walls")
     for name, x, z, ww, wd in (("North", 0, LOT_Z + 0.5, w + 2, 1),
                                ("South", 0, -LOT_Z - 0.5, w + 2, 1),
@@ -417,7 +415,7 @@ def canvas():
             text("Colon", rect(630, TOP + 6, 20, 52), ":", 40),
             text("Seconds", rect(650, TOP + 6, 80, 52), "59", 40),
         ]),
-        text("LevelCaption", rect(20, TOP, 300, 54), "Parking", 30, "#ffd700"),
+        text("ModeCaption", rect(20, TOP, 300, 54), "Parking Mode", 30, "#ffd700"),
         button("PauseButton", rect(1140, TOP, 120, 54), "Pause",
                [pm("ButtonCliked"), show(c + "PausePanel", True), show(h + "PauseButton", False),
                 nav("pause")], "#34495e"),
