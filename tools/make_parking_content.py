@@ -78,10 +78,10 @@ COURSES = [
          parked=1),
     # 7: three turns to a bay in the middle
     dict(way=[(45, -42), (45, -25), (15, -25), (15, -5), (-10, -5)], lane=9, bay=(4.3, 14.5),
-         room=1.7, cones=6.5, parked=1),
+         room=1.7, cones=5.5, parked=1),
     # 8: the first reverse, into a bay on the left
-    dict(way=[(-40, -42), (-40, -15), (20, -15)], lane=10, bay=(4.8, 15), room=1.8, cones=7,
-         reverse=dict(side="left", back=13)),
+    dict(way=[(-40, -42), (-40, -15), (20, -15)], lane=10, bay=(4.8, 15), room=1.8, cones=5.5,
+         reverse=dict(side="left", back=13), parked=1),
     # 9: a winding lane with barriers narrowing it
     dict(way=[(30, -42), (30, -30), (-20, -30), (-20, 0), (10, 0), (10, 20)], lane=9,
          bay=(4.2, 14.5), room=1.6, cones=6, parked=1, chicane=True),
@@ -94,8 +94,8 @@ COURSES = [
     # 12 onwards: every bay is reversed into
     dict(way=[(-45, -42), (-45, 40), (0, 40)], lane=9, bay=(4.3, 14.5), room=1.4, cones=5.5,
          reverse=dict(side="right", back=13), parked=2, chicane=True),
-    dict(way=[(0, -42), (0, -10), (-40, -10)], lane=9, bay=(4.2, 14), room=1.3, cones=5,
-         reverse=dict(side="right", back=13), parked=2),
+    dict(way=[(0, -42), (0, -30), (40, -30), (40, -10), (-40, -10)], lane=9, bay=(4.2, 14),
+         room=1.3, cones=5, reverse=dict(side="right", back=13), parked=2, chicane=True),
     dict(way=[(40, -42), (40, -20), (0, -20), (0, 20), (-30, 20)], lane=8.5, bay=(4.1, 14),
          room=1.2, cones=5, reverse=dict(side="left", back=13), parked=2, chicane=True),
     dict(way=[(-40, -42), (-40, 0), (-10, 0), (-10, 35), (35, 35)], lane=8.5, bay=(4.0, 14),
