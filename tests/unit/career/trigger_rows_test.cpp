@@ -216,13 +216,35 @@ TEST(TriggerEnterBinding, BindsEveryNamedFieldAndOperation) {
         "passenger", "passenger1", "passenger2", "passenger3", "Man", "FuelMan", "anim", "Cam",
         "ParkingCam", "ParkingHit"})
     EXPECT_NE(info.FindField(field), nullptr) << field;
-  for (const char* op :
-       {"resetsnap",     "destroy",        "destroyy",     "destroy3",    "busFreeze",
-        "busFreeze1",    "Resetrigidbody", "ResetBdy",     "Cont",        "cont1",
-        "Reset",         "movePassenger",  "PickCutScene", "EndCutScene", "FuelConversation",
-        "CheckCutScene", "Tour",           "OpenGate",     "freeze1",     "ETrainn",
-        "STrainn",       "UserText",       "hold",         "setRotation", "Hit",
-        "Fill",          "CompLevel"})
+  for (const char* op : {"resetsnap",
+                         "destroy",
+                         "destroyy",
+                         "destroy3",
+                         "busFreeze",
+                         "busFreeze1",
+                         "Resetrigidbody",
+                         "ResetBdy",
+                         "Cont",
+                         "cont1",
+                         "Reset",
+                         "movePassenger",
+                         "PickCutScene",
+                         "EndCutScene",
+                         "FuelConversation",
+                         "CheckCutScene",
+                         "Tour",
+                         "OpenGate",
+                         "freeze1",
+                         "ETrainn",
+                         "STrainn",
+                         "UserText",
+                         "hold",
+                         "setRotation",
+                         "Hit",
+                         "Fill",
+                         "CompLevel",
+                         "LvlComp1",
+                         "ParkingLevelFail"})
     EXPECT_NE(info.FindOp(op), nullptr) << op;
 }
 

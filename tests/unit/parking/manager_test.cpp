@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "menus/load_next_level.h"
 #include "parking/parking_briefing.h"
 #include "parking_world.h"
 
@@ -268,7 +269,8 @@ TEST_F(Manager, OnlyTheSecondPromotionLinkIsReported) {
   EXPECT_TRUE(EventLines().empty());
   M().linkPromoGameB();
   EXPECT_THAT(EventLines(), ElementsAre(App("Click_To_Open_Promo_Ad", "PromoAd", 1)));
-  EXPECT_THAT(Device().openedAddresses(), ElementsAre("https://store.example/a", "https://store.example/b"));
+  EXPECT_THAT(Device().openedAddresses(),
+              ElementsAre("https://store.example/a", "https://store.example/b"));
 }
 
 TEST_F(Manager, StartTimerRunsTheCountdownAndTheStopwatch) {
@@ -286,6 +288,72 @@ TEST_F(Manager, TheManagerIsTheSceneWideInstanceUntilItGoes) {
   host::Destroy(&M().gameObject());
   Frames(1);
   EXPECT_EQ(parking::ParkingGamePlay::Instance.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace parking_test
+
+namespace parking_test {
+namespace {
+
+// The scene and the scenario runner reach only bound names.
+TEST(ParkingBinding, BindsEveryNamedFieldAndOperation) {
+  const host::ClassInfo& manager = host::ClassInfoOf<parking::ParkingGamePlay>();
+  EXPECT_EQ(manager.instanceName, "Instance");
+  for (const char* field : {"loadingscreen",
+                            "ConnectionLoading",
+                            "AdLoadingScreen",
+                            "ConnectionRetry",
+                            "controllers",
+                            "objective",
+                            "Environment",
+                            "BusNo",
+                            "BusIndex",
+                            "buses",
+                            "Level_Index",
+                            "loading_level",
+                            "Boxtext",
+                            "PlayerPosition",
+                            "levelPrefab",
+                            "Missions",
+                            "Engine",
+                            "Fail",
+                            "comp",
+                            "coinText",
+                            "DriveCamera",
+                            "BusCam",
+                            "playerPrefab",
+                            "bgSound",
+                            "Rain",
+                            "HitSound",
+                            "EngineStart",
+                            "ButtonSound",
+                            "Achieved",
+                            "Audio",
+                            "skyboxSimple",
+                            "skyboxRain"})
+    EXPECT_NE(manager.FindField(field), nullptr) << field;
+  for (const char* op :
+       {"LevelHandler", "CutSceneDelay", "objectext", "ConnectionAlert", "Music", "Play",
+        "ButtonCliked", "linkPromoGameB", "linkPromoGameA", "startTimer", "RainnyDay"})
+    EXPECT_NE(manager.FindOp(op), nullptr) << op;
+
+  const host::ClassInfo& ranks = host::ClassInfoOf<parking::parkingRanks>();
+  EXPECT_EQ(ranks.instanceName, "instance");
+  for (const char* field : {"levelP", "rankP", "currentRankP", "rankp"})
+    EXPECT_NE(ranks.FindField(field), nullptr) << field;
+  for (const char* op : {"StartAnalyticsP", "CompAnalyticsP", "FailAnalyticsP", "CheckRankP"})
+    EXPECT_NE(ranks.FindOp(op), nullptr) << op;
+}
+
+TEST_F(Manager, TheNextParkingLevelComesUpBehindTheLoadingScreen) {
+  Play(4);
+  Until(7);
+  ASSERT_FALSE(Shown(M().loadingscreen));
+  auto* next = world->CreateObject("LevelEnd", nullptr)->AddComponent<menus::LoadNextLevel>();
+  next->ParkNextLevel();
+  EXPECT_TRUE(Shown(M().loadingscreen));
+  EXPECT_EQ(prefs.GetInt(keys::LevelPark_Number), 5);
 }
 
 }  // namespace
