@@ -338,6 +338,9 @@ class Route final : public Component {
   static constexpr std::string_view kClassName = "Route";
   std::string_view TypeName() const override { return kClassName; }
   std::vector<Vec3> points;
+  // The indices of the points the driver reaches backing up (a reverse into a parking bay); the
+  // others are driven forwards.
+  std::vector<int> reverse;
   // Point i in world space (it moves with the object).
   Vec3 WorldPoint(std::size_t i) const { return transform().TransformPoint(points[i]); }
 };

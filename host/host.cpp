@@ -265,6 +265,7 @@ void BindComponent(Binder<Renderer>& b) {
 
 void BindComponent(Binder<Route>& b) {
   b.Field("points", &Route::points);
+  b.Field("reverse", &Route::reverse);
 }
 
 void BindComponent(Binder<VehicleController>& b) {

@@ -208,7 +208,7 @@ def bus_template(i):
         {"type": "AudioSource", "clip": "", "volume": 1},
         {"type": "TriggerEnter", "Anouncements": root, "Cam": root + "/PickUpCamera",
          "passenger": root + "/Passenger", "Man": root + "/FuelAttendant",
-         "anim": root + "/Doors"},
+         "anim": root + "/Doors", "ParkingCam": root + "/AfterDropCamera"},
         # the driving lesson's volumes and scheme
         {"type": "TutorialLevel"},
     ]

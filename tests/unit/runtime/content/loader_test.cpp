@@ -254,7 +254,7 @@ TEST_F(ContentTest, EveryDeclaredBuiltInFieldIsReadFromItsKey) {
       std::string json;
       switch (f.kind) {
         case host::ValueKind::Int:
-          json = "3";
+          json = f.list ? "[3]" : "3";
           break;
         case host::ValueKind::Float:
           json = was.number == 0.25 ? "0.5" : "0.25";
@@ -317,7 +317,12 @@ TEST_F(ContentTest, EveryDeclaredBuiltInFieldIsReadFromItsKey) {
       const std::string where = name + "." + field + " = " + json;
       switch (f->kind) {
         case host::ValueKind::Int:
-          EXPECT_EQ(have.number, 3) << where;
+          if (f->list) {
+            ASSERT_EQ(have.items.size(), 1u) << where;
+            EXPECT_EQ(have.items[0].number, 3) << where;
+          } else {
+            EXPECT_EQ(have.number, 3) << where;
+          }
           break;
         case host::ValueKind::Float:
           EXPECT_NE(have.number, was.number) << where;

@@ -1,0 +1,219 @@
+// The parking courses as shipped: a driver who follows a course's route ends in its bay, over the
+// spot that completes the level, without brushing a hurdle on the way; everything stands inside
+// the lot's walls; the preview camera is on the levels that play one; no two courses are alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/content/json_node.h"
+#include "runtime/content/tiled_map.h"
+
+namespace {
+
+using runtime::content::Json;
+using runtime::content::MapObject;
+using runtime::content::MapShape;
+using runtime::content::TiledMap;
+
+constexpr int kLevels = 20;
+constexpr float kBusHalfWidth = 2.55f / 2;
+constexpr float kBusLength = 12.5f;  // the longest bus, the coach
+constexpr float kShortestBus = 10.0f;
+
+std::string Read(const std::string& file) {
+  std::ifstream in(std::string(BUSGAME_SOURCE_CONTENT) + "/" + file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TiledMap Map(const std::string& file) {
+  return runtime::content::ReadTiledMap(runtime::content::ParseJson(Read(file)));
+}
+
+std::string Numbered(const char* pattern, int level) {
+  char name[64];
+  std::snprintf(name, sizeof name, pattern, level);
+  return name;
+}
+
+struct Flat {
+  float x = 0, z = 0;
+};
+
+float Distance(Flat p, Flat a, Flat b) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  float t = ((p.x - a.x) * dx + (p.z - a.z) * dz) / (dx * dx + dz * dz);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(p.x - a.x - t * dx, p.z - a.z - t * dz);
+}
+
+// A course: its template's spot, preview and route, and its map's objects.
+struct Course {
+  Json root;
+  TiledMap map;
+  const Json* Child(const std::string& name) const {
+    for (const Json& c : root["children"])
+      if (c.value("name", "") == name) return &c;
+    return nullptr;
+  }
+  std::vector<Flat> Route() const {
+    std::vector<Flat> points;
+    for (const Json& p : Child("Route")->at("components")[0]["points"])
+      points.push_back({p[0].get<float>(), p[2].get<float>()});
+    return points;
+  }
+  std::vector<int> Reverse() const {
+    const Json& route = Child("Route")->at("components")[0];
+    return route.contains("reverse") ? route["reverse"].get<std::vector<int>>()
+                                     : std::vector<int>{};
+  }
+};
+
+Course Load(int level) {
+  Course c;
+  Json doc = runtime::content::ParseJson(Read(Numbered("templates/parking_%02d.json", level)));
+  c.root = doc["objects"][0];
+  c.map = Map(c.root["map"].get<std::string>());
+  return c;
+}
+
+// A point in the spot's frame: across the bay, and along it from the bay's middle.
+Flat InSpot(const Json& spot, Flat p) {
+  const float yaw = spot["rotation"][1].get<float>() * 3.14159265f / 180;
+  const float dx = p.x - spot["position"][0].get<float>();
+  const float dz = p.z - spot["position"][2].get<float>();
+  return {dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw)};
+}
+
+TEST(ParkingCourses, TheSpotIsChildZeroWithItsSuccessMarkHidden) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const Json& spot = c.root["children"][0];
+    EXPECT_EQ(spot["tag"], "ParkLevelComplete");
+    EXPECT_TRUE(spot["components"][0]["isTrigger"].get<bool>());
+    ASSERT_GE(spot["children"].size(), 2u);
+    EXPECT_EQ(spot["children"][1]["name"], "Success Mark");
+    EXPECT_FALSE(spot["children"][1]["active"].get<bool>());
+  }
+}
+
+TEST(ParkingCourses, TheRouteEndsInTheBayWithTheBusOverTheSpot) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const Json& spot = c.root["children"][0];
+    const Json& lines = spot["children"][0]["components"][0]["size"];
+    const float bayWidth = lines[0].get<float>(), bayLength = lines[2].get<float>();
+    const Json& volume = spot["components"][0];
+    const float spotFrom = volume["center"][2].get<float>() - volume["size"][2].get<float>() / 2;
+    const std::vector<Flat> route = c.Route();
+    const Flat end = InSpot(spot, route.back());
+    const Flat before = InSpot(spot, route[route.size() - 2]);
+    // The last leg runs along the bay's middle, into it.
+    EXPECT_NEAR(end.x, 0, 0.05);
+    EXPECT_NEAR(before.x, 0, 0.05);
+    EXPECT_GT(end.z, before.z);
+    // The bus standing at the end: its far end reaches the spot and stays short of the bay's
+    // back; a shorter bus still reaches it with its far end when driven on to the back.
+    const float farEnd = end.z + kBusLength / 2;
+    EXPECT_GT(farEnd, spotFrom);
+    EXPECT_LT(farEnd, bayLength / 2);
+    EXPECT_GT(end.z + kShortestBus / 2, -bayLength / 2);
+    EXPECT_LT(kBusHalfWidth * 2, bayWidth);
+  }
+}
+
+TEST(ParkingCourses, NoHurdleStandsInTheWayOfTheRoute) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const std::vector<Flat> route = c.Route();
+    int hurdles = 0;
+    for (const MapObject& o : c.map.objects) {
+      if (o.tag != "EnemyH") continue;
+      ++hurdles;
+      EXPECT_TRUE(o.collider && !o.solid) << o.name;
+      EXPECT_FALSE(o.renderShape.empty()) << o.name;
+      const float radius = std::hypot(o.size.x, o.size.z) / 2;
+      float nearest = 1e9f;
+      for (std::size_t i = 0; i + 1 < route.size(); ++i)
+        nearest = std::min(nearest, Distance({o.position.x, o.position.z}, route[i], route[i + 1]));
+      EXPECT_GT(nearest - radius, kBusHalfWidth) << o.name;
+    }
+    EXPECT_GE(hurdles, 10);
+  }
+}
+
+TEST(ParkingCourses, EverythingStandsInsideTheLotAndClearOfItsSolidProps) {
+  const TiledMap lot = Map("maps/parking_lot.tmj");
+  const MapObject* surface = nullptr;
+  for (const MapObject& o : lot.objects)
+    if (o.name == "Lot Surface") surface = &o;
+  ASSERT_TRUE(surface);
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    std::vector<Flat> places = c.Route();
+    for (const MapObject& o : c.map.objects) places.push_back({o.position.x, o.position.z});
+    for (const Flat& p : places) {
+      EXPECT_LT(std::fabs(p.x - surface->position.x), surface->size.x / 2 - 4) << p.x;
+      EXPECT_LT(std::fabs(p.z - surface->position.z), surface->size.z / 2 - 4) << p.z;
+      for (const MapObject& o : lot.objects) {
+        if (!o.solid) continue;
+        const bool inside = std::fabs(p.x - o.position.x) < o.size.x / 2 + 3 &&
+                            std::fabs(p.z - o.position.z) < o.size.z / 2 + 3;
+        EXPECT_FALSE(inside) << o.name << " at " << p.x << ", " << p.z;
+      }
+    }
+  }
+}
+
+TEST(ParkingCourses, ThePreviewCameraIsOnTheLevelsThatPlayOne) {
+  const std::set<int> withPreview{0, 1, 2, 3, 7};
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const Json* preview = c.Child("CutScene");
+    EXPECT_EQ(preview != nullptr, withPreview.count(level) == 1);
+    if (preview) {
+      EXPECT_NE(preview->value("active", true), false);
+    }
+    for (const MapObject& o : c.map.objects) EXPECT_NE(o.name, "CutScene");
+  }
+}
+
+TEST(ParkingCourses, LaterLevelsReverseIntoTheirBayAndNoTwoCoursesAreAlike) {
+  std::set<std::string> seen;
+  int reversing = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const std::vector<int> reverse = c.Reverse();
+    const int points = static_cast<int>(c.Route().size());
+    // The reversed points are the last ones: the bus backs into the bay from the lane.
+    for (std::size_t i = 0; i < reverse.size(); ++i)
+      EXPECT_EQ(reverse[i], points - static_cast<int>(reverse.size() - i));
+    if (level < 8) {
+      EXPECT_TRUE(reverse.empty());
+    }
+    if (level >= 12) {
+      EXPECT_FALSE(reverse.empty());
+    }
+    reversing += reverse.empty() ? 0 : 1;
+    std::string shape = Json(c.root["children"][0]).dump();
+    for (const Flat& p : c.Route()) shape += std::to_string(p.x) + "," + std::to_string(p.z) + ";";
+    EXPECT_TRUE(seen.insert(shape).second);
+  }
+  EXPECT_GE(reversing, 8);
+}
+
+}  // namespace
