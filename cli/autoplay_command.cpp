@@ -24,6 +24,26 @@ struct Options {
   std::string content;
 };
 
+// The game launched headless on the command's content and store, its log quiet; nullptr, having
+// said why, when it cannot start.
+std::unique_ptr<runtime::Engine> LaunchedEngine(const Options& opts) {
+  runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
+    if (!std::exchange(told, true)) std::cerr << "busgame autoplay: " << line << "\n";
+  });
+  runtime::EngineOptions o;
+  o.contentDir = ContentDir(opts.content);
+  if (!opts.prefs.empty()) o.prefsPath = opts.prefs;
+  std::string error;
+  std::unique_ptr<runtime::Engine> engine = runtime::Engine::Create(std::move(o), error);
+  if (!engine) {
+    std::cerr << error << "\n";
+    return nullptr;
+  }
+  engine->world().logEnabled = false;
+  engine->Launch();
+  return engine;
+}
+
 // `busgame autoplay MODE`: the mode's levels played headless, each reported.
 void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCode) {
   auto opts = std::make_shared<Options>();
@@ -39,21 +59,11 @@ void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCod
   cmd->add_option("--prefs", opts->prefs, "Play on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");
   cmd->callback([opts, &mode, &exitCode] {
-    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
-      if (!std::exchange(told, true)) std::cerr << "busgame autoplay: " << line << "\n";
-    });
-    runtime::EngineOptions o;
-    o.contentDir = ContentDir(opts->content);
-    if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
-    std::string error;
-    std::unique_ptr<runtime::Engine> engine = runtime::Engine::Create(std::move(o), error);
+    std::unique_ptr<runtime::Engine> engine = LaunchedEngine(*opts);
     if (!engine) {
-      std::cerr << error << "\n";
       exitCode = 1;
       return;
     }
-    engine->world().logEnabled = false;
-    engine->Launch();
     int first = opts->level.value_or(engine->prefs().GetInt(mode.levelKey, 0));
     int last = opts->all ? mode.levels - 1 : first;
     if (opts->all) first = 0;
@@ -82,21 +92,11 @@ void AddMenus(CLI::App& autoplayCommand, int& exitCode) {
   cmd->add_option("--prefs", opts->prefs, "Tour on this save store instead of a fresh, empty one");
   cmd->add_option("--content", opts->content, "The game's content folder");
   cmd->callback([opts, &exitCode] {
-    runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
-      if (!std::exchange(told, true)) std::cerr << "busgame autoplay: " << line << "\n";
-    });
-    runtime::EngineOptions o;
-    o.contentDir = ContentDir(opts->content);
-    if (!opts->prefs.empty()) o.prefsPath = opts->prefs;
-    std::string error;
-    std::unique_ptr<runtime::Engine> engine = runtime::Engine::Create(std::move(o), error);
+    std::unique_ptr<runtime::Engine> engine = LaunchedEngine(*opts);
     if (!engine) {
-      std::cerr << error << "\n";
       exitCode = 1;
       return;
     }
-    engine->world().logEnabled = false;
-    engine->Launch();
     const int coins = engine->prefs().GetInt("coinAmount");
     const autoplay::TourResult r = autoplay::TourMenus(
         *engine, [](const std::string& line) { std::cout << line << std::endl; });

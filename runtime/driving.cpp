@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/ref.h"
+#include "runtime/per_world.h"
 #include "runtime/world.h"
 
 namespace host::driving {
@@ -26,13 +27,7 @@ Published& State() {
 
 // The publication of the current world: what another world left is dropped.
 Published* Current() {
-  Published& s = State();
-  if (!runtime::World::current) return nullptr;
-  if (s.world != runtime::World::current) {
-    s = Published{};
-    s.world = runtime::World::current;
-  }
-  return &s;
+  return runtime::ForCurrentWorld(State());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runtime/per_world.h"
 #include "runtime/world.h"
 
 namespace host::scroll_lists {
@@ -28,13 +29,7 @@ Published& State() {
 
 // The publications of the current world: what another world left is dropped.
 Published* Current() {
-  Published& s = State();
-  if (!runtime::World::current) return nullptr;
-  if (s.world != runtime::World::current) {
-    s = Published{};
-    s.world = runtime::World::current;
-  }
-  return &s;
+  return runtime::ForCurrentWorld(State());
 }
 
 bool OnScreen(const Entry& e) {

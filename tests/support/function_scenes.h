@@ -1,4 +1,4 @@
-// Scenes made of build functions, for tests that lay their scenes out in code.
+// Scenes and templates made of build functions, for tests that lay their scenes out in code.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,23 @@
 #include "runtime/world.h"
 
 namespace test_support {
+
+// A template that builds its tree with a function.
+class FunctionPrefab : public runtime::RuntimePrefab {
+ public:
+  FunctionPrefab(std::string name, std::function<host::GameObject*(runtime::World&)> build)
+      : name_(std::move(name)), build_(std::move(build)) {}
+  const std::string& name() const override { return name_; }
+  host::GameObject* Build(runtime::World& world, host::GameObject* parent) const override {
+    host::GameObject* root = build_(world);
+    if (parent) root->SetParent(parent, false);
+    return root;
+  }
+
+ private:
+  std::string name_;
+  std::function<host::GameObject*(runtime::World&)> build_;
+};
 
 class FunctionScenes : public runtime::SceneSource {
  public:

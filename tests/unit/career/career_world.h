@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/function_scenes.h"
 #include "tests/support/game_world.h"
 
 #include <array>
@@ -31,22 +32,7 @@
 
 namespace career_test {
 
-// A template that builds its tree with a function.
-class FunctionPrefab : public runtime::RuntimePrefab {
- public:
-  FunctionPrefab(std::string name, std::function<host::GameObject*(runtime::World&)> build)
-      : name_(std::move(name)), build_(std::move(build)) {}
-  const std::string& name() const override { return name_; }
-  host::GameObject* Build(runtime::World& world, host::GameObject* parent) const override {
-    host::GameObject* root = build_(world);
-    if (parent) root->SetParent(parent, false);
-    return root;
-  }
-
- private:
-  std::string name_;
-  std::function<host::GameObject*(runtime::World&)> build_;
-};
+using test_support::FunctionPrefab;
 
 class CareerWorld : public test_support::GameWorld {
  protected:

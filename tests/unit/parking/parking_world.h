@@ -34,21 +34,7 @@
 
 namespace parking_test {
 
-class FunctionPrefab : public runtime::RuntimePrefab {
- public:
-  FunctionPrefab(std::string name, std::function<host::GameObject*(runtime::World&)> build)
-      : name_(std::move(name)), build_(std::move(build)) {}
-  const std::string& name() const override { return name_; }
-  host::GameObject* Build(runtime::World& world, host::GameObject* parent) const override {
-    host::GameObject* root = build_(world);
-    if (parent) root->SetParent(parent, false);
-    return root;
-  }
-
- private:
-  std::string name_;
-  std::function<host::GameObject*(runtime::World&)> build_;
-};
+using test_support::FunctionPrefab;
 
 class ParkingWorld : public test_support::GameWorld {
  protected:
