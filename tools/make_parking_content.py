@@ -23,8 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
-    CANVAS_W, CANVAS_H, MapWriter, bind, button, control, fwd, image, obj, prop, r2, rect,
-    renderer, text, visual, write_json, BUSES)
+    CANVAS_W, CANVAS_H, MapWriter, bind, button, control, end_buttons, fwd, image, nav, obj,
+    panel, prop, r2, rect, renderer, show, text, visual, write_json, BUSES)
 
 LEVELS = 20
 GROUND = 0.0
@@ -378,26 +378,6 @@ PM = "ParkingManager"
 
 def pm(op):
     return bind(PM, "ParkingGamePlay", op)
-
-
-def nav(op):
-    return bind("LevelNavigation", "LoadNextLevel", op)
-
-
-def show(target, shown):
-    return bind(target, "GameObject", "SetActive", 1 if shown else 0)
-
-
-def end_buttons(y, cx=640, gap=10):
-    return [button("Restart", rect(cx - gap - 130, y, 130, 56), "Restart",
-                   [nav("RestartLevel")], "#e67e22"),
-            button("Home", rect(cx + gap, y, 130, 56), "Home", [nav("MainMenu")], "#7f8c8d")]
-
-
-def panel(name, r, title, children, color="#102040e6", active=False, title_size=34):
-    kids = [text("Title", rect(r["x"] + 20, r["y"] + 16, r["w"] - 40, 50), title,
-                 title_size)] + children
-    return image(name, r, color, kids, active=active)
 
 
 # As in the career: the advert banner takes the top of the screen, so the play's things start
