@@ -380,6 +380,11 @@ def pm(op):
     return bind(PM, "ParkingGamePlay", op)
 
 
+def hidden(o):
+    """The object, inactive where the scene starts."""
+    return {"name": o["name"], "active": False, **{k: v for k, v in o.items() if k != "name"}}
+
+
 # As in the career: the advert banner takes the top of the screen, so the play's things start
 # below TOP; the left column holds the briefing over the steering, the right one the pause button
 # over the pedals, the middle the clock and the panels that stop the play.
@@ -404,10 +409,11 @@ def canvas():
             text("ObjectiveTitle", rect(32, 308, 306, 30), "Objectives", 24, "#ffd700"),
             text("Boxtext", rect(32, 340, 306, 124), "", 20),
         ], active=False),
-        # starting the engine puts the briefing away and hands the bus to the player
-        button("Engine", rect(1090, 494, 170, 56), "Start Engine",
-               [pm("startTimer"), pm("Music"), show(h + "Controllers", True),
-                show(h + "Objective", False), show(h + "Engine", False)], "#c0392b", 24),
+        # starting the engine puts the briefing away and hands the bus to the player; it shows
+        # with the bus
+        hidden(button("Engine", rect(1090, 494, 170, 56), "Start Engine",
+                      [pm("startTimer"), pm("Music"), show(h + "Controllers", True),
+                       show(h + "Objective", False), show(h + "Engine", False)], "#c0392b", 24)),
         obj("Controllers", None, [
             control("SteerLeft", rect(30, 580, 120, 120), "#ffffff44", "ArrowLeft",
                     "steerLeft"),
