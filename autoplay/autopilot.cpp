@@ -108,7 +108,12 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   }
   std::vector<host::Vec3> points;
   for (std::size_t i = 0; i < route->points.size(); ++i) points.push_back(route->WorldPoint(i));
-  driver_ = std::make_unique<RouteDriver>(*bus, std::move(points));
+  std::vector<bool> backing(points.size(), false);
+  for (int i : route->reverse)
+    if (i >= 0 && static_cast<std::size_t>(i) < backing.size())
+      backing[static_cast<std::size_t>(i)] = true;
+  driver_ =
+      std::make_unique<RouteDriver>(*bus, std::move(points), mode_.driving, std::move(backing));
   CollectButtons(false);
   return true;
 }

@@ -54,9 +54,61 @@ constexpr Mode kCareer{
     .moments = kCareerMoments,
 };
 
+// ------------------------------------------------------------------------------ parking
+
+// The start-engine control starts the level clock and the engine's sound.
+constexpr std::array<std::string_view, 2> kParkingPresses{"startTimer", "Music"};
+
+constexpr std::string_view kParkingManager = "ParkingGamePlay";
+constexpr std::array<Moment, 3> kParkingMoments{{
+    {"1-intro.png", Moment::When::Hidden, {kParkingManager, "loadingscreen"}, 2.0},
+    {"2-driving.png", Moment::When::Hidden, {kParkingManager, "Engine"}, 6.0},
+    // The level-complete popup is the second child of the level-end screen.
+    {"3-parked.png", Moment::When::Shown, {kParkingManager, "comp", 1}, 1.5},
+}};
+
+constexpr Mode kParking{
+    .name = "parking",
+    .scene = "Parking Mode",
+    .levels = 20,
+    .levelKey = "LevelPark_Number",
+    .coinsKey = "coinAmount",
+    .unlockKey = "LevelPark_Unlock",
+    .minutesKey = "Min",
+    .secondsKey = "Sec",
+    .manager = kParkingManager,
+    .failedField = "Fail",
+    .completedField = "comp",
+    .routeField = "levelPrefab",
+    .routePrefix = "Parking Route ",
+    // Into the bay at a walking pace.
+    .driving = {.cruiseKmh = 20,
+                .cornerKmh = 8,
+                .comfortBrakeMs2 = 1.5f,
+                .stopMetres = 0.15f,
+                .minLookaheadMetres = 4,
+                .maxLookaheadMetres = 6,
+                .reverseLeadMetres = 6,
+                .approachKmh = 6,
+                .cornerRadiusMetres = 8.5f},
+    .presses = kParkingPresses,
+    .nextLevel = "ParkNextLevel",
+    // No way in through the menu: the first level is started directly, the next ones through
+    // the level-complete popup's next-level control.
+    .menuScene = {},
+    .menuPopup = {},
+    .openingPlay = {},
+    .modeControl = {},
+    .levelList = {},
+    .selectLevel = {},
+    .playLevel = {},
+    .backToLevels = {},
+    .moments = kParkingMoments,
+};
+
 // ------------------------------------------------------------------------------ the modes
 
-constexpr std::array<const Mode*, 1> kModes{&kCareer};
+constexpr std::array<const Mode*, 2> kModes{&kCareer, &kParking};
 
 constexpr double kStartupStep = 1.0 / 60.0;
 

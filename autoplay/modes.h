@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "autoplay/route_driver.h"
 #include "host/behaviour.h"
 #include "host/object.h"
 #include "runtime/engine.h"
@@ -57,6 +58,8 @@ struct Mode {
   // level's number follows the name).
   std::string_view routeField;
   std::string_view routePrefix;
+  // How the driver drives the mode's routes.
+  DriverSettings driving{};
   // The operations of the buttons a player presses during a level, and the one that goes on to
   // the next level at its end.
   std::span<const std::string_view> presses;

@@ -37,15 +37,77 @@ std::vector<host::Vec3> WorldPoints(const host::Route& route) {
   return out;
 }
 
+// Each corner of the route that is driven the same way on both sides, replaced by an arc of the
+// radius (or the largest one its legs leave room for) tangent to both legs.
+void RoundCorners(std::vector<host::Vec3>& points, std::vector<bool>& backing, float radius,
+                  float step) {
+  if (radius <= 0 || points.size() < 3) return;
+  backing.resize(points.size(), false);
+  std::vector<host::Vec3> out{points.front()};
+  std::vector<bool> outBacking{backing.front()};
+  // How much of each leg is still free: a leg is shared by the arcs at its two ends.
+  std::vector<float> used(points.size(), 0);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const host::Vec3 a = points[i - 1], p = points[i], b = points[i + 1];
+    const float inX = p.x - a.x, inZ = p.z - a.z, outX = b.x - p.x, outZ = b.z - p.z;
+    const float inL = Length(inX, inZ), outL = Length(outX, outZ);
+    const float turn = inL > 1e-4f && outL > 1e-4f ? SignedAngle(inX, inZ, outX, outZ) : 0;
+    if (backing[i] || backing[i] != backing[i + 1] || std::fabs(turn) < 0.02f ||
+        std::fabs(turn) > kPi - 0.1f) {
+      out.push_back(p);
+      outBacking.push_back(backing[i]);
+      continue;
+    }
+    // The legs' room: all of a leg that ends the route or turns back, else half of it.
+    const bool inShared = i >= 2 && backing[i - 1] == backing[i];
+    const bool outShared = i + 2 < points.size() && backing[i + 1] == backing[i + 2];
+    const float room =
+        std::min(inL * (inShared ? 0.5f : 1.0f) - used[i - 1], outL * (outShared ? 0.5f : 1.0f));
+    const float half = std::fabs(turn) / 2;
+    const float tangent = std::min(radius * std::tan(half), std::max(0.0f, room));
+    used[i] = tangent;
+    const float r = tangent / std::tan(half);
+    const float ux = inX / inL, uz = inZ / inL;
+    const host::Vec3 start{p.x - ux * tangent, p.y, p.z - uz * tangent};
+    // The arc's centre lies beside its start, on the side the route turns to.
+    const float side = turn > 0 ? 1.0f : -1.0f;
+    const float cx = start.x + uz * r * side, cz = start.z - ux * r * side;
+    const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) * r / step)));
+    for (int k = 0; k <= n; ++k) {
+      const float ang = turn * static_cast<float>(k) / static_cast<float>(n);
+      // The start rotated about the centre by `ang` (positive: clockwise seen from above).
+      const float sx = start.x - cx, sz = start.z - cz;
+      const float c = std::cos(ang), s = std::sin(ang);
+      out.push_back({cx + sx * c + sz * s, p.y, cz - sx * s + sz * c});
+      outBacking.push_back(backing[i]);
+    }
+  }
+  out.push_back(points.back());
+  outBacking.push_back(backing.back());
+  points = std::move(out);
+  backing = std::move(outBacking);
+}
+
 }  // namespace
 
 RouteDriver::RouteDriver(host::VehicleController& vehicle, std::vector<host::Vec3> points,
-                         DriverSettings settings)
-    : vehicle_(&vehicle), points_(std::move(points)), settings_(settings) {}
+                         DriverSettings settings, std::vector<bool> backing)
+    : vehicle_(&vehicle),
+      points_(std::move(points)),
+      settings_(settings),
+      backing_(std::move(backing)) {
+  RoundCorners(points_, backing_, settings_.cornerRadiusMetres, settings_.arcStepMetres);
+}
 
 RouteDriver::RouteDriver(host::VehicleController& vehicle, const host::Route& route,
                          DriverSettings settings)
     : RouteDriver(vehicle, WorldPoints(route), settings) {}
+
+std::size_t RouteDriver::RunEnd() const {
+  std::size_t end = next_;
+  while (end + 1 < points_.size() && Backing(end + 1) == Backing(next_)) ++end;
+  return end;
+}
 
 void RouteDriver::Reach(std::size_t i) {
   next_ = i + 1;
@@ -54,7 +116,7 @@ void RouteDriver::Reach(std::size_t i) {
 
 RouteDriver::Flat RouteDriver::AlongRoute(Flat from, float ahead) const {
   Flat at = from;
-  for (std::size_t i = next_; i < points_.size(); ++i) {
+  for (std::size_t i = next_, end = RunEnd(); i <= end; ++i) {
     Flat p = P(i);
     float d = Length(p.x - at.x, p.z - at.z);
     if (d >= ahead && d > 1e-6f) {
@@ -67,20 +129,62 @@ RouteDriver::Flat RouteDriver::AlongRoute(Flat from, float ahead) const {
   return at;
 }
 
+RouteDriver::Flat RouteDriver::AlongRunFrom(Flat at, float ahead, float onward) const {
+  const std::size_t end = RunEnd();
+  if (next_ == 0 || end == 0) return AlongRoute(at, ahead);
+  // The legs next_-1 -> next_ ... end-1 -> end, the last one running on past the end.
+  float best = 1e30f;
+  std::size_t leg = next_;
+  float bestS = 0;
+  for (std::size_t k = next_; k <= end; ++k) {
+    Flat a = P(k - 1), b = P(k);
+    float lx = b.x - a.x, lz = b.z - a.z, l = Length(lx, lz);
+    if (l < 1e-6f) continue;
+    float s = ((at.x - a.x) * lx + (at.z - a.z) * lz) / l;
+    s = std::clamp(s, 0.0f, k == end ? l + onward : l);
+    float px = a.x + lx / l * s, pz = a.z + lz / l * s;
+    float d = Length(at.x - px, at.z - pz);
+    if (d < best) {
+      best = d;
+      leg = k;
+      bestS = s;
+    }
+  }
+  // From the place found, along the legs, then on past the end.
+  float left = ahead;
+  Flat a = P(leg - 1);
+  float s = bestS;
+  for (std::size_t k = leg;; ++k) {
+    Flat b = P(k);
+    float lx = b.x - a.x, lz = b.z - a.z, l = std::max(Length(lx, lz), 1e-6f);
+    if (k == end || s + left <= l) {
+      float t = s + left;
+      return {a.x + lx / l * t, a.z + lz / l * t};
+    }
+    left -= l - s;
+    s = 0;
+    a = b;
+  }
+}
+
 float RouteDriver::SpeedLimitKmh(Flat position) const {
   const float brake = settings_.comfortBrakeMs2;
-  float limit = settings_.cruiseKmh;
+  const bool backing = Backing(next_);
+  float limit = backing ? settings_.reverseKmh : settings_.cruiseKmh;
+  const std::size_t end = RunEnd();
   // Distance along the route to each coming point: a corner there wants a slower bus, the last
   // point a standing one.
   float along = 0;
   Flat at = position;
-  for (std::size_t i = next_; i < points_.size(); ++i) {
+  for (std::size_t i = next_; i <= end; ++i) {
     Flat p = P(i);
     along += Length(p.x - at.x, p.z - at.z);
     at = p;
     float wantKmh;
-    if (i + 1 == points_.size()) {
+    if (i == end) {
       wantKmh = 0;
+      if (i + 1 == points_.size() && settings_.approachKmh > 0 && along < settings_.approachMetres)
+        limit = std::min(limit, settings_.approachKmh);
     } else if (i == 0) {
       continue;
     } else {
@@ -113,9 +217,15 @@ void RouteDriver::Drive() {
   }
   const host::Transform& t = v->transform();
   const Flat pos = FlatOf(t.position());
-  const host::Vec3 f = t.forward();
-  const float kmh = v->speedKmh();
-  const std::size_t last = points_.size() - 1;
+  const std::size_t last = RunEnd();
+  const bool backing = Backing(next_);
+  // The speed along the way the bus is going, and the way it moves.
+  // The package reports the speed without its sign: the body's motion tells which way it rolls.
+  float rolling = v->speedKmh();
+  if (const host::RigidBody* body = v->gameObject().GetComponent<host::RigidBody>())
+    if (body->velocity.x * t.forward().x + body->velocity.z * t.forward().z < 0) rolling = -rolling;
+  const float kmh = backing ? -rolling : rolling;
+  const host::Vec3 f = backing ? host::Vec3{-t.forward().x, 0, -t.forward().z} : t.forward();
 
   // Points reached: near enough, or driven past along their leg.
   while (next_ < last) {
@@ -151,6 +261,7 @@ void RouteDriver::Drive() {
     targetKmh_ = 0;
     if (std::fabs(kmh) < 0.05f) {
       Reach(last);
+      if (last + 1 < points_.size()) return;  // turning back here
       arrived_ = true;
       if (onArrived) onArrived();
     }
@@ -176,6 +287,15 @@ void RouteDriver::Drive() {
   float distance = std::max(0.5f, Length(dx, dz));
   float alpha = SignedAngle(f.x, f.z, dx, dz);
   float curvature = 2 * std::sin(alpha) / distance;  // 1 / turning radius wanted
+  const float lead = settings_.reverseLeadMetres;
+  if (backing && lead > 0) {
+    // The tail, ahead of the centre in the way it goes, swings sideways as the bus turns: turn
+    // so that it heads for the aim.
+    const Flat tail{pos.x + f.x * lead, pos.z + f.z * lead};
+    aim = AlongRunFrom(tail, lookahead, lead);
+    alpha = SignedAngle(f.x, f.z, aim.x - tail.x, aim.z - tail.z);
+    curvature = std::tan(std::clamp(alpha, -1.2f, 1.2f)) / lead;
+  }
   // The curvature the vehicle makes at full lock: its top turn rate over its speed, the rate
   // falling with the speed below kFullSteerKmh.
   const float rate = v->maxSteerDegreesPerSecond * kPi / 180;
@@ -184,7 +304,8 @@ void RouteDriver::Drive() {
   float steer = fullLock > 1e-6f ? curvature / fullLock : 0;
   // Facing away from the aim (after being placed by a stop scene): full lock towards it.
   if (std::fabs(alpha) > kPi / 2) steer = alpha > 0 ? 1.0f : -1.0f;
-  v->steer = std::clamp(steer, -1.0f, 1.0f);
+  // Backing up, the wheel turns the bus's tail the other way.
+  v->steer = std::clamp(backing ? -steer : steer, -1.0f, 1.0f);
 
   // Speed: the least of cruise, the coming corners and the stop, and slower while turning hard.
   float target = SpeedLimitKmh(pos);
@@ -193,7 +314,9 @@ void RouteDriver::Drive() {
   targetKmh_ = target;
   float error = target - kmh;
   if (error > 0) {
-    v->throttle = std::clamp(error / 4, 0.0f, 1.0f);
+    // Backing up is a negative throttle (the reverse pedal), as a player has it.
+    const float pedal = std::clamp(error / 4, 0.0f, 1.0f);
+    v->throttle = backing ? -pedal : pedal;
     v->brake = 0;
   } else if (error < -1.5f) {
     v->throttle = 0;

@@ -1,7 +1,8 @@
 // The autopilot's driver: steers, accelerates and brakes the bus along a route's points, frame by
 // frame, through the bus's vehicle controls, as a player would with the on-screen pedals and
 // wheel. It slows down before sharp corners, stops at the last point and tells when it reaches
-// each point.
+// each point. Points marked as reached backing up are driven to in reverse: the bus stops where
+// the way turns back, then backs up along them with the wheel turned the other way.
 #pragma once
 
 #include <cstddef>
@@ -24,13 +25,28 @@ struct DriverSettings {
   float minLookaheadMetres = 6;
   float maxLookaheadMetres = 18;
   float lookaheadSeconds = 1.0f;  // the lookahead grows with the speed
+  float reverseKmh = 6;           // backing up
+  // Backing up, the driver steers the bus's tail, this far behind its centre, along the route
+  // (0: its centre), as a player looks back over the tail into the bay.
+  float reverseLeadMetres = 0;
+  // Closing on the route's end: at most this speed over its last `approachMetres` (0: no such
+  // limit).
+  float approachKmh = 0;
+  float approachMetres = 12;
+  // Corners rounded off with arcs of this radius before the drive (0: the corners as they are;
+  // a corner whose legs are too short for it gets a tighter arc), each drawn with points
+  // `arcStepMetres` apart. Where the way turns back the corner stays.
+  float cornerRadiusMetres = 0;
+  float arcStepMetres = 1;
 };
 
 class RouteDriver {
  public:
   // Drives the vehicle along the points (world positions; heights are ignored).
+  // `backing[i]`: point i is reached backing up (missing entries: forwards). With rounded
+  // corners, the points driven (and reported reached) are those of the rounded route.
   RouteDriver(host::VehicleController& vehicle, std::vector<host::Vec3> points,
-              DriverSettings settings = {});
+              DriverSettings settings = {}, std::vector<bool> backing = {});
   // Drives along a route component's points as they are in the world now.
   RouteDriver(host::VehicleController& vehicle, const host::Route& route,
               DriverSettings settings = {});
@@ -60,11 +76,19 @@ class RouteDriver {
   void Reach(std::size_t i);
   // The point `ahead` metres along the route from the bus's place on the current leg.
   Flat AlongRoute(Flat from, float ahead) const;
+  // The nearest place to `at` on the legs left of the current run, the run's last leg running
+  // on past its end (`onward` metres at most), and the point `ahead` metres on from there.
+  Flat AlongRunFrom(Flat at, float ahead, float onward) const;
   float SpeedLimitKmh(Flat position) const;
+  bool Backing(std::size_t i) const { return i < backing_.size() && backing_[i]; }
+  // The last point driven in the same direction as the next one: where the bus stops (the route's
+  // end, or where it turns back).
+  std::size_t RunEnd() const;
 
   host::Ref<host::VehicleController> vehicle_;
   std::vector<host::Vec3> points_;
   DriverSettings settings_;
+  std::vector<bool> backing_;
   std::size_t next_ = 0;  // the next point to reach
   bool arrived_ = false;
   bool lost_ = false;

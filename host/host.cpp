@@ -273,6 +273,7 @@ void BindComponent(Binder<VehicleController>& b) {
   b.Field("accelerationKmhPerSecond", &VehicleController::accelerationKmhPerSecond).NonNegative();
   b.Field("brakingKmhPerSecond", &VehicleController::brakingKmhPerSecond).NonNegative();
   b.Field("maxSteerDegreesPerSecond", &VehicleController::maxSteerDegreesPerSecond).NonNegative();
+  b.Field("rearAxleMetres", &VehicleController::rearAxleMetres).NonNegative();
   b.Field("engineRunning", &VehicleController::engineRunning);
   b.Field("canControl", &VehicleController::canControl);
 }

@@ -33,6 +33,9 @@ class VehicleController final : public Component {
   float accelerationKmhPerSecond = 18;
   float brakingKmhPerSecond = 40;
   float maxSteerDegreesPerSecond = 60;
+  // Backing up, the vehicle turns about its rear axle, this far behind its centre (its tail
+  // follows the wheel instead of swinging wide); driving forwards it turns about its centre.
+  float rearAxleMetres = 3;
 
   // The speed the package reports, in km/h (what the speedometer shows).
   float speedKmh() const { return overrideSpeed_ ? overrideSpeedKmh_ : speedKmh_; }

@@ -291,6 +291,14 @@ class GroundPhysics final : public PhysicsSystem {
       float ms = kmh / physics::kKmhPerMetreSecond;
       rb->velocity = {forward.x * ms, rb->velocity.y, forward.z * ms};
       rb->angularVelocityY = physics::YawRate(*v, kmh);
+      if (kmh < 0) {
+        // Backing up about the rear axle: the centre, ahead of it, moves sideways as it turns
+        // (a shift of the body, not a speed: the speedometer reads the speed along the bus).
+        const Plane2 side =
+            physics::PivotSideVelocity(forward, rb->angularVelocityY, v->rearAxleMetres);
+        const host::Vec3 at = v->transform().position();
+        v->transform().SetPosition({at.x + side.x * dt, at.y, at.z + side.z * dt});
+      }
     }
   }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/vehicle.h"
+#include "runtime/physics/ground_box.h"
 
 namespace runtime::physics {
 
@@ -54,6 +55,13 @@ inline float YawRate(const host::VehicleController& v, float kmh) {
   float grip = std::min(1.0f, std::fabs(kmh) / kFullSteerKmh);
   float rate = std::clamp(v.steer, -1.0f, 1.0f) * v.maxSteerDegreesPerSecond * grip;
   return kmh < 0 ? -rate : rate;
+}
+
+// Backing up, the vehicle turns about a point `axle` metres behind its centre: the centre's
+// sideways velocity (m/s) for a turn rate in degrees per second (positive: to the right).
+inline Plane2 PivotSideVelocity(Plane2 forward, float yawDegreesPerSecond, float axle) {
+  const float w = yawDegreesPerSecond * 3.14159265358979f / 180;
+  return {forward.z * axle * w, -forward.x * axle * w};
 }
 
 }  // namespace runtime::physics

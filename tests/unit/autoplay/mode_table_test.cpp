@@ -121,16 +121,18 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     }
     for (std::string_view op : m->presses) EXPECT_TRUE(hasOp(op)) << op;
     EXPECT_TRUE(hasOp(m->nextLevel)) << m->nextLevel;
-    // The way in through the menu and the way back to it.
-    bool menu = false;
-    for (int i = 0; i < content->sceneCount(); ++i)
-      menu = menu || content->sceneName(i) == m->menuScene;
-    EXPECT_TRUE(menu) << m->menuScene;
-    for (std::string_view cls : {m->menuPopup, m->levelList})
-      EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
-    for (std::string_view op :
-         {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel, m->backToLevels})
-      EXPECT_TRUE(hasOp(op)) << op;
+    // The way in through the menu and the way back to it, for a row that has one.
+    if (!m->menuScene.empty()) {
+      bool menu = false;
+      for (int i = 0; i < content->sceneCount(); ++i)
+        menu = menu || content->sceneName(i) == m->menuScene;
+      EXPECT_TRUE(menu) << m->menuScene;
+      for (std::string_view cls : {m->menuPopup, m->levelList})
+        EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
+      for (std::string_view op :
+           {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel, m->backToLevels})
+        EXPECT_TRUE(hasOp(op)) << op;
+    }
     for (std::string_view key :
          {m->levelKey, m->coinsKey, m->unlockKey, m->minutesKey, m->secondsKey})
       EXPECT_FALSE(key.empty());

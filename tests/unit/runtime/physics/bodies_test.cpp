@@ -197,6 +197,42 @@ TEST_F(VehicleTest, SteeringTurnsFasterWithSpeedAndBackwardsTheOtherWay) {
   }
 }
 
+// Backing up with the wheel turned, the bus turns about its rear axle: the axle's point moves
+// along the bus and the centre swings round it; driving forwards it still turns about its centre.
+TEST_F(VehicleTest, BackingUpTurnsAboutTheRearAxle) {
+  struct Case {
+    const char* name;
+    float kmh;
+    float axle;  // the point that moves along the bus: this far behind the centre
+  };
+  const Case cases[] = {{"backwards", -10, 3}, {"forwards", 10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bus bus = MakeBus();
+    bus.vehicle->steer = 1;
+    bus.vehicle->throttle = c.kmh < 0 ? -0.01f : 0.01f;
+    bus.body->velocity = {0, 0, c.kmh / 3.6f};
+    Frames(5);
+    auto point = [&] {
+      const Vec3 f = bus.body->transform().forward();
+      const Vec3 p = bus.body->transform().position();
+      return Vec3{p.x - f.x * c.axle, 0, p.z - f.z * c.axle};
+    };
+    for (int i = 0; i < 30; ++i) {
+      const Vec3 before = point();
+      const Vec3 f = bus.body->transform().forward();
+      Frames(1);
+      const Vec3 after = point();
+      const float dx = after.x - before.x, dz = after.z - before.z;
+      // Sideways to the bus, less than a hundredth of the way it went.
+      EXPECT_LT(std::fabs(dx * f.z - dz * f.x), 0.01f * std::hypot(dx, dz) + 1e-5f) << i;
+    }
+    // It did turn.
+    EXPECT_GT(std::fabs(std::remainder(Yaw(bus.body), 360.0f)), 1.0f);
+    bus.body->gameObject().SetActive(false);
+  }
+}
+
 // ------------------------------------------------------------------------------------ ray cast
 
 TEST_F(PhysicsTest, RaycastFindsTheFirstSolidBoxInThePlane) {
