@@ -346,7 +346,7 @@ PRICE_LABELS = ["yelPrice", "redPrice", "Price4", "Price5", "Price6"]
 
 def garage():
     p = "Canvas/Garage"
-    models, specs, notices, prices = [], [], [], []
+    models, details, notices, prices = [], [], [], []
     for k, (name, body, speed, seats, handling) in enumerate(BUS_LOOK):
         models.append(obj("Bus%d" % k, [{"type": "Image", "rect": rect(190, 280, 480, 130),
                                          "color": body}], [
@@ -354,7 +354,7 @@ def garage():
             image("FrontWheel", rect(250, 395, 60, 36), "#111111"),
             image("BackWheel", rect(550, 395, 60, 36), "#111111"),
         ], active=(k == 0), position=[0, 653, 0]))
-        specs.append(image("Spec%d" % k, rect(860, 240, 380, 200), PANEL, [
+        details.append(image("Detail%d" % k, rect(860, 240, 380, 200), PANEL, [
             text("Name", rect(870, 245, 360, 44), name, 32, GOLD),
             text("Speed", rect(870, 290, 360, 36), "Top speed: " + speed, 24),
             text("Seats", rect(870, 325, 360, 36), seats, 24),
@@ -386,7 +386,7 @@ def garage():
     comp = {
         "type": "BusSelectionNew",
         "busModels": ["%s/Models/Bus%d" % (p, k) for k in range(BUSES)],
-        "specs": ["%s/Specs/Spec%d" % (p, k) for k in range(BUSES)],
+        "specs": ["%s/Details/Detail%d" % (p, k) for k in range(BUSES)],
         "Coinrshow": p + "/CoinsBox/Coins",
         "BuyBuuton": p + "/Buy",
         "WarningText": p + "/WarningText",
@@ -407,7 +407,7 @@ def garage():
         text("Hint", rect(190, 235, 480, 40), "Press > to see the other buses", 24, SOFT),
         image("Stand", rect(170, 432, 520, 16), "#95a5a6"),
         obj("Models", children=models),
-        obj("Specs", children=specs),
+        obj("Details", children=details),
         obj("Notices", children=notices),
         obj("Prices", children=prices),
         text("WarningText", rect(860, 510, 380, 50), "Not enough coins!", 28, "#ff6b6b",
