@@ -142,6 +142,10 @@ TEST_F(Manager, SceneControls) {
   EXPECT_FALSE(Shown(M().CutScene));
   EXPECT_TRUE(Shown(M().Engine));
 
+  M().OldBus();
+  EXPECT_THAT(services->device().openedAddresses(),
+              ::testing::ElementsAre("https://store.example/a"));
+
   prefs.SetInt(keys::FromMainMenu, 1);
   M().StartGamePlay();
   EXPECT_EQ(prefs.GetInt(keys::FromMainMenu, -1), 0);
