@@ -6,6 +6,7 @@
 #include "actors/peers.h"
 #include "career/game_play_manager.h"
 #include "career/trigger_enter.h"
+#include "freedrive/free_routes.h"
 #include "host/log.h"
 #include "host/scene.h"
 #include "host/time.h"
@@ -16,21 +17,7 @@ namespace {
 
 // The free-drive manager is met only through its bound names.
 constexpr std::string_view kFreeDrive = "FreeGamePlayManager";
-// Only the first free-drive level hands the controls back and switches the route markers.
-constexpr int kFreeDriveRoutesLevel = 0;
-constexpr int kFreeRoutes = 4;
-// Children of the free-drive level object: for route k, 3k is its selection marker, 3k+1 its
-// destination marker, 3k+2 its pick-up marker; child 18 is shown after a route-0 drop.
-constexpr int DestinationMarker(int route) {
-  return 3 * route + 1;
-}
-constexpr int PickUpMarker(int route) {
-  return 3 * route + 2;
-}
-constexpr int SelectionMarker(int route) {
-  return 3 * route;
-}
-constexpr int kAfterFirstRouteDrop = 18;
+namespace routes = freedrive::routes;
 
 // Arrival: closer than the host's approximate vector equality.
 constexpr float kArrival = 1e-5f;
@@ -85,21 +72,16 @@ bool FreeDriveFirstLevel(FreeDrive& out) {
     host::Log("free-drive walker: no free-drive manager in the scene");
     return false;
   }
-  if (levelIndex != kFreeDriveRoutesLevel) return false;
+  if (levelIndex != routes::kRoutesLevel) return false;
   out.driveCamera = peers::InstanceObject(kFreeDrive, "DriveCamera");
   out.controllers = peers::InstanceObject(kFreeDrive, "controllers");
   out.level = peers::InstanceObject(kFreeDrive, "levelPrefab");
   return true;
 }
 
-host::GameObject& Child(host::GameObject* level, int index) {
+host::GameObject& Level(host::GameObject* level) {
   if (!level) host::ThrowMissingReference("GameObject");
-  host::GameObject* c = level->child(index);
-  if (!c) {
-    host::Log("free-drive level has no child " + std::to_string(index));
-    host::ThrowMissingReference("GameObject");
-  }
-  return *c;
+  return *level;
 }
 
 // One walk step shared by both walkers. `local` chooses how arrival is judged: by local
@@ -220,11 +202,7 @@ void pickPassenegers::FinishFreeDrive() {
   Show(handler.Cam, false);
   Show(free.controllers, true);
   handler.anim.checked()->enabled = false;
-  for (int route = 0; route < kFreeRoutes; ++route) {
-    if (!Child(free.level, SelectionMarker(route)).activeSelf()) continue;
-    Child(free.level, DestinationMarker(route)).SetActive(true);
-    Child(free.level, PickUpMarker(route)).SetActive(false);
-  }
+  routes::BoardSelected(Level(free.level));
 }
 
 // ------------------------------------------------------------------------- dropassengers
@@ -326,7 +304,7 @@ void dropassengers::FMove3() {
 
 void dropassengers::FinishFreeDrive(int route) {
   career::TriggerEnter& handler = *career::TriggerEnter::Instance.checked();
-  const std::array<const host::Ref<host::GameObject>*, kFreeRoutes> figures{
+  const std::array<const host::Ref<host::GameObject>*, routes::kCount> figures{
       &handler.passenger, &handler.passenger1, &handler.passenger2, &handler.passenger3};
   host::GameObject* figure = figures[static_cast<std::size_t>(route)]->get();
   if (figure && figure->activeSelf()) figure->SetActive(false);
@@ -336,8 +314,8 @@ void dropassengers::FinishFreeDrive(int route) {
   Show(free.driveCamera, true);
   Show(handler.Cam, false);
   Show(free.controllers, true);
-  if (route == 0) Child(free.level, kAfterFirstRouteDrop).SetActive(true);
-  host::GameObject& destination = Child(free.level, DestinationMarker(route));
+  if (route == 0) routes::Marker(Level(free.level), routes::kAfterDrop).SetActive(true);
+  host::GameObject& destination = routes::Marker(Level(free.level), routes::Destination(route));
   if (destination.activeSelf()) destination.SetActive(false);
 }
 

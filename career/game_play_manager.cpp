@@ -12,6 +12,7 @@
 #include "career/level_tables.h"
 #include "career/rank.h"
 #include "career/trigger_enter.h"
+#include "foundation/load_bar.h"
 #include "foundation/prefs_keys.h"
 #include "foundation/progress.h"
 #include "host/device.h"
@@ -577,9 +578,7 @@ void GamePlayManager::Play() {
 void GamePlayManager::Loadbar(std::string sceneName) {
   load_ = host::scenes::LoadAsync(sceneName);
   SHOW(loadingscreen);
-  float progress = load_ ? load_->progress() / 0.9f : 0.0f;
-  progress = progress < 0 ? 0 : (progress > 1 ? 1 : progress);
-  WRITE(loadingbar, std::to_string(static_cast<int>(std::lround(progress * 100))) + "%");
+  WRITE(loadingbar, loading::BarText(load_ ? load_->progress() : 0.0f));
   WRITE(loading_level, LevelCaption());
 }
 

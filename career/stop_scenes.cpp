@@ -10,6 +10,8 @@
 #include "career/game_play_manager.h"
 #include "career/stop_scenes_internal.h"
 #include "career/trigger_enter.h"
+#include "freedrive/free_game_play_manager.h"
+#include "freedrive/free_routes.h"
 #include "host/log.h"
 #include "host/scene.h"
 
@@ -20,13 +22,18 @@ namespace {
 using host::Constraints;
 using host::WaitForSeconds;
 using internal::Career;
+using internal::Free;
 using internal::SetShown;
+namespace routes = freedrive::routes;
 
 // The bus's camera children.
 constexpr int kPickUpScene = 0;
 constexpr int kDropOffScene = 1;
 constexpr int kAfterDropView = 2;
 constexpr int kCheckpointScene = 3;
+// In free drive: child 0 is the boarding scene, child 1 the alighting scene.
+constexpr int kBoardingScene = 0;
+constexpr int kAlightingScene = 1;
 
 // Children of the career level template used by the railway crossing and the tour.
 constexpr int kCrossingFirstTrain = 0;  // also the tour's view
@@ -95,6 +102,18 @@ void TriggerEnter::setRotation() {
 }
 void TriggerEnter::Hit() {
   StartSequence(HitSequence());
+}
+void TriggerEnter::FPickCutScene() {
+  StartSequence(FPickCutSceneSequence());
+}
+void TriggerEnter::FEndCutScene() {
+  StartSequence(FEndCutSceneSequence());
+}
+void TriggerEnter::Fhold() {
+  StartSequence(FholdSequence());
+}
+void TriggerEnter::FdropHold() {
+  StartSequence(FdropHoldSequence());
 }
 
 void TriggerEnter::Fill() {
@@ -373,6 +392,71 @@ host::Sequence TriggerEnter::HitSequence() {
   SetShown(Career().MinorAccident, true);
   co_await WaitForSeconds(3);
   SetShown(Career().MinorAccident, false);
+}
+
+// --------------------------------------------------------------- free-drive stops
+// The closing steps of the boarding and the alighting scene belong to the city's routes: another
+// free-drive level ends them after the wait.
+
+host::Sequence TriggerEnter::FPickCutSceneSequence() {
+  SetBusChild(*this, kBoardingScene, true);
+  co_await WaitForSeconds(14.5);
+
+  freedrive::FreeGamePlayManager& m = Free();
+  if (m.Level_Index != routes::kRoutesLevel) co_return;
+  SetBusChild(*this, kBoardingScene, false);
+  Hold(Constraints::None);
+  SetShown(m.controllers, true);
+  routes::BoardSelected(*m.levelPrefab);
+}
+
+host::Sequence TriggerEnter::FEndCutSceneSequence() {
+  SetBusChild(*this, kAlightingScene, true);
+  co_await WaitForSeconds(10.45);
+
+  freedrive::FreeGamePlayManager& m = Free();
+  if (m.Level_Index != routes::kRoutesLevel) co_return;
+  SetBusChild(*this, kAlightingScene, false);
+  Hold(Constraints::None);
+  SetShown(m.controllers, true);
+  host::GameObject& level = *m.levelPrefab;
+  routes::Marker(level, routes::kAfterDrop).SetActive(true);
+  for (int route = 0; route < routes::kCount; ++route) {
+    host::GameObject& destination = routes::Marker(level, routes::Destination(route));
+    if (!destination.activeSelf()) continue;
+    destination.SetActive(false);
+    break;
+  }
+}
+
+host::Sequence TriggerEnter::FholdSequence() {
+  {
+    freedrive::FreeGamePlayManager& m = Free();
+    SetShown(m.controllers, false);
+    SetShown(m.DriveCamera, false);
+    SetShown(Cam, true);
+    Hold(Constraints::FreezePosition);
+    SetShown(m.fade, false);
+    gameObject().SetParent(nullptr);
+  }
+  co_await WaitForSeconds(8);
+
+  Hold(Constraints::None);
+}
+
+host::Sequence TriggerEnter::FdropHoldSequence() {
+  {
+    freedrive::FreeGamePlayManager& m = Free();
+    SetShown(m.controllers, false);
+    SetShown(m.fade, false);
+    gameObject().SetParent(nullptr);
+  }
+  co_await WaitForSeconds(0.1);
+
+  Hold(Constraints::FreezePosition);
+  co_await WaitForSeconds(7);
+
+  Hold(Constraints::None);
 }
 
 }  // namespace career

@@ -5,6 +5,7 @@
 #include "actors/decorations.h"
 #include "career/game_play_manager.h"
 #include "foundation/prefs_keys.h"
+#include "freedrive/free_game_play_manager.h"
 #include "host/log.h"
 #include "host/prefs.h"
 #include "services/admob_manager.h"
@@ -14,6 +15,12 @@ namespace career::internal {
 GamePlayManager& Career() {
   GamePlayManager* m = GamePlayManager::Instance.get();
   if (!m) host::ThrowMissingReference("GamePlayManager");
+  return *m;
+}
+
+freedrive::FreeGamePlayManager& Free() {
+  freedrive::FreeGamePlayManager* m = freedrive::FreeGamePlayManager::Instance.get();
+  if (!m) host::ThrowMissingReference("FreeGamePlayManager");
   return *m;
 }
 

@@ -15,11 +15,16 @@
 namespace career {
 class GamePlayManager;
 }
+namespace freedrive {
+class FreeGamePlayManager;
+}
 
 namespace career::internal {
 
 // The career manager of the level; a missing one ends the callback with a log line.
 GamePlayManager& Career();
+// The free-drive manager of the city; a missing one ends the callback with a log line.
+freedrive::FreeGamePlayManager& Free();
 
 // Shows or hides an object; an empty reference ends the callback with a log line.
 void SetShown(const host::Ref<host::GameObject>& object, bool shown);

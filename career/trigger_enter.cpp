@@ -5,12 +5,17 @@
 #include <random>
 #include <string>
 
+#include "actors/gates.h"
 #include "actors/walkers.h"
 #include "career/game_play_manager.h"
 #include "career/stop_scenes.h"
 #include "career/stop_scenes_internal.h"
+#include "foundation/progress.h"
+#include "freedrive/free_game_play_manager.h"
+#include "freedrive/free_routes.h"
 #include "host/device.h"
 #include "host/log.h"
+#include "host/prefs.h"
 #include "host/scene.h"
 #include "host/vehicle.h"
 
@@ -19,7 +24,9 @@ namespace career {
 namespace {
 
 using internal::Career;
+using internal::Free;
 using internal::SetShown;
+namespace routes = freedrive::routes;
 
 // The speed camera flashes a warning from this speed on (km/h).
 constexpr float kSpeedLimit = 70;
@@ -199,6 +206,105 @@ void OnArriving(TriggerEnter& h, host::Collider&) {
   internal::PlayOnce(h, &menus::SoundHandler::ArrivingSoon);
 }
 
+// ------------------------------------------------------------------------ free-drive rows
+
+void HideFreeControls() {
+  SetShown(Free().controllers, false);
+}
+
+// The bus's heading at a free-drive drop: by the route whose passengers ride along.
+constexpr float kDropYawRoutes0And2 = -90;
+constexpr float kDropYawRoutes1And3 = 90;
+// The bus's heading at the boarding scene, by selected route (a later shown one wins).
+constexpr std::array<float, routes::kCount> kBoardingYaw = {-74, -90, 90, 0};
+// Where the bus sits on a free-drive stop it docks to.
+constexpr host::Vec3 kDockedAt = {0, 0.25f, 0};
+constexpr std::string_view kGateOpens = "open";
+
+void OnFreeCoins(TriggerEnter& h, host::Collider& volume) {
+  host::Destroy(&volume.gameObject());
+  h.Anouncements->Play();
+  ++h.FcoinsCount;
+  Free().FcoinScore->SetText(std::to_string(h.FcoinsCount));
+  h.coinAmount = progress::AddCoins(host::Prefs(), 1);
+}
+
+void OnFreePickNDrop(TriggerEnter& h, host::Collider&) {
+  h.Fhold();
+}
+
+void OnFreeDropCut(TriggerEnter& h, host::Collider& volume) {
+  HideFreeControls();
+  HideVolume(volume);
+  host::GameObject& level = *Free().levelPrefab;
+  if (routes::Shown(level, routes::Destination(0)) || routes::Shown(level, routes::Destination(2)))
+    internal::TurnBus(h.transform(), kDropYawRoutes0And2);
+  else if (routes::Shown(level, routes::Destination(1)) ||
+           routes::Shown(level, routes::Destination(3)))
+    internal::TurnBus(h.transform(), kDropYawRoutes1And3);
+  h.Hold(host::Constraints::FreezePosition);
+  h.FEndCutScene();
+}
+
+void OnFreeBusStop(TriggerEnter& h, host::Collider& volume) {
+  h.Hold(host::Constraints::FreezeRotation);
+  h.stopBus = &volume.gameObject();
+  freedrive::FreeGamePlayManager& m = Free();
+  SetShown(m.fade, true);
+  h.gameObject().SetParent(h.stopBus.get());
+  HideFreeControls();
+  h.transform().SetLocalPosition(kDockedAt);
+  h.Invoke("busFreeze", 0.2);
+  if (m.Level_Index == routes::kRoutesLevel) SetShown(h.passenger, true);
+  volume.enabled = false;
+}
+
+void OnFreeDrop(TriggerEnter& h, host::Collider& volume) {
+  freedrive::FreeGamePlayManager& m = Free();
+  SetShown(m.fade, true);
+  const std::array<const host::Ref<host::GameObject>*, routes::kCount> figures = {
+      &h.passenger, &h.passenger1, &h.passenger2, &h.passenger3};
+  for (int route = 0; route < routes::kCount; ++route)
+    if (routes::Shown(*m.levelPrefab, routes::Destination(route)))
+      SetShown(*figures[static_cast<std::size_t>(route)], true);
+  h.FdropHold();
+  volume.enabled = false;
+}
+
+void OnFreePickCut(TriggerEnter& h, host::Collider& volume) {
+  HideFreeControls();
+  HideVolume(volume);
+  host::GameObject& level = *Free().levelPrefab;
+  for (int route = 0; route < routes::kCount; ++route)
+    if (routes::Shown(level, routes::Selection(route)))
+      internal::TurnBus(h.transform(), kBoardingYaw[static_cast<std::size_t>(route)]);
+  h.Hold(host::Constraints::FreezePosition);
+  h.FPickCutScene();
+}
+
+void OnFreeCheckpoint(TriggerEnter& h, host::Collider& volume) {
+  volume.enabled = false;
+  ++h.checkpointcount;
+  Free().checkpointScore->SetText(std::to_string(h.checkpointcount));
+}
+
+void OnFreeGateCheckpoint(TriggerEnter& h, host::Collider& volume) {
+  actors::ParkingGate* gate = volume.gameObject().GetComponent<actors::ParkingGate>();
+  if (!gate) host::ThrowMissingReference("ParkingGate");
+  gate->ani.checked()->SetTrigger(kGateOpens);
+  OnFreeCheckpoint(h, volume);
+}
+
+// The route boxes: route k's selection marker is shown while the bus stands in its box.
+template <int Route>
+void InRouteBox(TriggerEnter&, host::Collider&) {
+  routes::Marker(*Free().levelPrefab, routes::Selection(Route)).SetActive(true);
+}
+template <int Route>
+void OutOfRouteBox(TriggerEnter&, host::Collider&) {
+  routes::Marker(*Free().levelPrefab, routes::Selection(Route)).SetActive(false);
+}
+
 // ------------------------------------------------------------------------------ traffic
 
 std::minstd_rand& TrafficDice() {
@@ -260,12 +366,24 @@ constexpr std::array kEnterRows = {
     TagRow{"transport", TagGroup::CareerAndParking, &OnTransport},
     TagRow{"Arriving", TagGroup::CareerAndParking, &OnArriving},
     TagRow{"ParkLevelComplete", TagGroup::Parking, &OnParkLevelComplete},
-    // The free-drive rows join here with their mode, before the traffic row.
+    TagRow{"FCoins", TagGroup::FreeDrive, &OnFreeCoins},
+    TagRow{"FpickNdrop", TagGroup::FreeDrive, &OnFreePickNDrop},
+    TagRow{"FDropCut", TagGroup::FreeDrive, &OnFreeDropCut},
+    TagRow{"FBusStop2", TagGroup::FreeDrive, &OnFreeBusStop},
+    TagRow{"FNdrop", TagGroup::FreeDrive, &OnFreeDrop},
+    TagRow{"FPickCut", TagGroup::FreeDrive, &OnFreePickCut},
+    TagRow{"FCheckpointz", TagGroup::FreeDrive, &OnFreeGateCheckpoint},
+    TagRow{"FCheckpointx", TagGroup::FreeDrive, &OnFreeCheckpoint},
     TagRow{"Traffic", TagGroup::Traffic, &OnTraffic},
 };
 
-// The free-drive route boxes ("P1Box" ... "P4Box") join this table with the free-drive mode.
-constexpr std::array<BoxRow, 0> kBoxRows = {};
+// The free-drive route boxes.
+constexpr std::array kBoxRows = {
+    BoxRow{"P1Box", &InRouteBox<0>, &OutOfRouteBox<0>},
+    BoxRow{"P2Box", &InRouteBox<1>, &OutOfRouteBox<1>},
+    BoxRow{"P3Box", &InRouteBox<2>, &OutOfRouteBox<2>},
+    BoxRow{"P4Box", &InRouteBox<3>, &OutOfRouteBox<3>},
+};
 
 }  // namespace
 
@@ -322,6 +440,10 @@ void TriggerEnter::Bind(host::Binder<TriggerEnter>& b) {
   b.Op("setRotation", &TriggerEnter::setRotation);
   b.Op("Hit", &TriggerEnter::Hit);
   b.Op("Fill", &TriggerEnter::Fill);
+  b.Op("FPickCutScene", &TriggerEnter::FPickCutScene);
+  b.Op("FEndCutScene", &TriggerEnter::FEndCutScene);
+  b.Op("Fhold", &TriggerEnter::Fhold);
+  b.Op("FdropHold", &TriggerEnter::FdropHold);
 
   b.Op("CompLevel", &TriggerEnter::CompLevel);
   b.Op("LvlComp1", &TriggerEnter::LvlComp1);
@@ -403,9 +525,13 @@ void TriggerEnter::busFreeze() {
   Hold(host::Constraints::FreezePosition);
   Invoke("Resetrigidbody", 1);
   gameObject().SetParent(nullptr);
-  // The free-drive manager's bus joins this test with the free-drive mode.
-  if (GamePlayManager* m = GamePlayManager::Instance.get(); m && m->BusIndex == 0)
-    transform().SetLocalScale({1, 1, 1});
+  // The selected bus as the level manager present (career or free drive) holds it.
+  int bus = -1;
+  if (GamePlayManager* m = GamePlayManager::Instance.get())
+    bus = m->BusIndex;
+  else if (freedrive::FreeGamePlayManager* f = freedrive::FreeGamePlayManager::Instance.get())
+    bus = f->BusIndex;
+  if (bus == 0) transform().SetLocalScale({1, 1, 1});
 }
 
 void TriggerEnter::Resetrigidbody() {

@@ -105,6 +105,11 @@ class TriggerEnter : public host::BehaviourOf<TriggerEnter> {
   void hold();
   void setRotation();
   void Hit();  // the minor-accident warning
+  // The free-drive stop scenes: boarding, alighting and the two stop holds.
+  void FPickCutScene();
+  void FEndCutScene();
+  void Fhold();
+  void FdropHold();
   // The paid refill: started on the career manager, which owns it (its StartFuelFilling runs
   // `manager.StartSequence(TriggerEnter::Instance->FillSequence())`). Fill() does the same from
   // a scene binding.
@@ -139,6 +144,10 @@ class TriggerEnter : public host::BehaviourOf<TriggerEnter> {
   host::Sequence holdSequence();
   host::Sequence setRotationSequence();
   host::Sequence HitSequence();
+  host::Sequence FPickCutSceneSequence();
+  host::Sequence FEndCutSceneSequence();
+  host::Sequence FholdSequence();
+  host::Sequence FdropHoldSequence();
   host::Sequence LvlComp1Sequence();
   host::Sequence ParkingLevelFailSequence();
 

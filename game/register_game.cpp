@@ -4,6 +4,7 @@
 #include "career/register_manager.h"
 #include "career/register_stops.h"
 #include "foundation/startup/register_startup.h"
+#include "freedrive/register_freedrive.h"
 #include "halloween/register_halloween.h"
 #include "host/bindings.h"
 #include "menus/register_daily_reward.h"
@@ -39,6 +40,7 @@ void RegisterGameClasses() {
   menus::RegisterTutorialClasses(classes);
   parking::RegisterParkingClasses(classes);
   halloween::RegisterHalloweenClasses(classes);
+  freedrive::RegisterFreeDriveClasses(classes);
 }
 
 }  // namespace game
