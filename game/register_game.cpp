@@ -4,6 +4,7 @@
 #include "career/register_manager.h"
 #include "career/register_stops.h"
 #include "foundation/startup/register_startup.h"
+#include "halloween/register_halloween.h"
 #include "host/bindings.h"
 #include "menus/register_daily_reward.h"
 #include "menus/register_garage.h"
@@ -37,6 +38,7 @@ void RegisterGameClasses() {
   menus::RegisterMainMenuClasses(classes);
   menus::RegisterTutorialClasses(classes);
   parking::RegisterParkingClasses(classes);
+  halloween::RegisterHalloweenClasses(classes);
 }
 
 }  // namespace game
