@@ -71,8 +71,8 @@ LEVELS_DEF = {
                   ("LevelComplete", 470, S6)],
             hazards=[(300, S7 + 12), (450, S6 - 7)], terminal=(470, S6)),
     # board on S1, wait at the railway crossing, alight on S2
-    2: dict(start=(-300, S1, 90), route=[(-300, S1), (-58.54, S1), (182, S1), (182, S2),
-                                         (248.84, S2), (290, S2)],
+    2: dict(start=(-300, S1, 90), route=[(-300, S1), (-58.54, S1), (182, S1), (182, -364.6),
+                                         (248.84, -364.6), (290, -364.6)],
             vols=[("PickCut", -75, S1), ("train", 42, S1), ("DropCut", 232, S2)],
             hazards=[(-200, S1 + 6), (120, S1 - 6), (182 + 6, -500)]),
     # up the east avenue following the arrows: board, then alight on S6
@@ -82,8 +82,8 @@ LEVELS_DEF = {
             hazards=[(786, 200), (700, S6 + 7)],
             arrows=[(780, 180, 0), (780, 420, 0), (700, S6, -90), (600, S6, -90)]),
     # the toll plaza, then board and alight in the city
-    4: dict(start=(A2, 120, 0), route=[(A2, 120), (A2, 400.43), (A2, S5), (182.5, S5),
-                                       (225, S5)],
+    4: dict(start=(A2, 120, 0), route=[(A2, 120), (A2, 400.43), (A2, 420.3), (182.5, 420.3),
+                                       (225, 420.3)],
             vols=[("PickCut", A2, 385, "avenue"), ("DropCut", 168, S5)],
             toll=(A2, 250), hazards=[(A2 - 6, 180), (0, S5 + 14)]),
     # drive to the city, board on S5, alight in the bay off S6

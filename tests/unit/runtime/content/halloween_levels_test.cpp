@@ -149,9 +149,8 @@ TEST(HalloweenLevels, EveryRouteStaysOnTheRoadsAndClearOfTheBuildings) {
     const Level l = Load(level);
     ASSERT_GE(l.route.size(), 2u);
     for (const Sample& s : Samples(l.route)) {
-      const bool onRoad = std::any_of(roads.begin(), roads.end(), [&](const Box& r) {
-        return Outside(r, s.p) < 0;
-      });
+      const bool onRoad = std::any_of(roads.begin(), roads.end(),
+                                      [&](const Box& r) { return Outside(r, s.p) < 0; });
       EXPECT_TRUE(onRoad) << s.p.x << ", " << s.p.z;
       for (const Box& b : buildings) EXPECT_GT(Outside(b, s.p), 3) << b.name;
     }
@@ -170,27 +169,22 @@ TEST(HalloweenLevels, EveryRouteStaysOnTheRoadsAndClearOfTheBuildings) {
 TEST(HalloweenLevels, TheRouteDrivesThroughTheBriefingsVolumesInOrder) {
   // The stops each level's briefing asks for, in order ("+": one or more in a row).
   const std::vector<std::vector<std::string>> expected = {
-      {"PickCut", "DropCut"},
-      {"fuel", "LevelComplete"},
-      {"PickCut", "train", "DropCut"},
-      {"PickCut", "DropCut"},
-      {"Toll", "PickCut", "DropCut"},
-      {"PickCut", "DropCut"},
-      {"Checking", "LevelComplete"},
-      {"Coins+", "LevelComplete"},
-      {"Stop+", "LevelComplete"},
-      {"DropCut"},
+      {"PickCut", "DropCut"},          {"fuel", "LevelComplete"},
+      {"PickCut", "train", "DropCut"}, {"PickCut", "DropCut"},
+      {"Toll", "PickCut", "DropCut"},  {"PickCut", "DropCut"},
+      {"Checking", "LevelComplete"},   {"Coins+", "LevelComplete"},
+      {"Stop+", "LevelComplete"},      {"DropCut"},
   };
   for (int level = 0; level < kLevels; ++level) {
     SCOPED_TRACE(level);
     const Level l = Load(level);
     const std::vector<Sample> samples = Samples(l.route);
-    // Where along the route the bus first enters each volume, well inside it.
+    // Where along the route the middle of the bus first enters each volume.
     std::vector<std::pair<float, std::string>> met;
     for (const Box& v : l.volumes) {
       float first = -1;
       for (const Sample& s : samples)
-        if (Outside(v, s.p) < -kBusHalfWidth) {
+        if (Outside(v, s.p) < 0) {
           first = s.s;
           break;
         }
@@ -208,6 +202,77 @@ TEST(HalloweenLevels, TheRouteDrivesThroughTheBriefingsVolumesInOrder) {
     // Nothing of the level lies beyond its end.
     ASSERT_FALSE(met.empty());
     EXPECT_LT(met.back().first, samples.back().s);
+  }
+}
+
+TEST(HalloweenLevels, EachStopSceneStandsJustBeforeThePlaceItPutsTheBusAt) {
+  // Where the bus's handler puts the bus when it enters a volume of these tags.
+  struct Place {
+    int level;
+    const char* tag;
+    Flat at;
+  };
+  const Place places[] = {
+      {0, "PickCut", {492.16f, 683.02f}},  {0, "DropCut", {272.88f, 664.23f}},
+      {1, "fuel", {405.93f, 562.73f}},     {2, "PickCut", {-58.54f, -637.24f}},
+      {2, "DropCut", {248.84f, -364.6f}},  {3, "PickCut", {780.09f, 311.34f}},
+      {4, "PickCut", {-154.48f, 400.43f}}, {4, "DropCut", {182.5f, 420.3f}},
+      {5, "PickCut", {182.1f, 419.91f}},   {5, "DropCut", {523.96f, 520.99f}},
+      {6, "Checking", {564.1f, 598.63f}},
+  };
+  const TiledMap city = Map("maps/new_city1.tmj");
+  for (const Place& p : places) {
+    SCOPED_TRACE(std::to_string(p.level) + " " + p.tag);
+    const Level l = Load(p.level);
+    const std::vector<Sample> samples = Samples(l.route);
+    bool onRoad = false;
+    float nearestBuilding = 1e9f;
+    for (const MapObject& o : city.objects) {
+      if (o.shape != MapShape::Rectangle) continue;
+      if (o.renderShape == "road") onRoad = onRoad || Outside(BoxOf(o), p.at) < 0;
+      if (o.solid) nearestBuilding = std::min(nearestBuilding, Outside(BoxOf(o), p.at));
+    }
+    EXPECT_TRUE(onRoad);
+    EXPECT_GT(nearestBuilding, 7);
+    // The route passes the place, a little after the bus enters the volume.
+    const Sample* nearest = &samples[0];
+    for (const Sample& s : samples)
+      if (std::hypot(s.p.x - p.at.x, s.p.z - p.at.z) <
+          std::hypot(nearest->p.x - p.at.x, nearest->p.z - p.at.z))
+        nearest = &s;
+    EXPECT_LT(std::hypot(nearest->p.x - p.at.x, nearest->p.z - p.at.z), 8);
+    int volumes = 0;
+    for (const Box& v : l.volumes) {
+      if (v.tag != p.tag) continue;
+      ++volumes;
+      float entered = -1;
+      for (const Sample& s : samples)
+        if (Outside(v, s.p) < 0) {
+          entered = s.s;
+          break;
+        }
+      EXPECT_GE(nearest->s, entered);
+      EXPECT_LT(nearest->s - entered, 40);
+    }
+    EXPECT_EQ(volumes, 1);
+  }
+}
+
+TEST(HalloweenLevels, TheSceneSpawnsTheBusAtEachLevelsStart) {
+  const Json scene = runtime::content::ParseJson(Read("scenes/halloween.json"));
+  const Json* spawns = nullptr;
+  for (const Json& o : scene["objects"])
+    if (o.value("name", "") == "SpawnPoints") spawns = &o;
+  ASSERT_TRUE(spawns);
+  ASSERT_EQ((*spawns)["children"].size(), static_cast<std::size_t>(kLevels));
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Level l = Load(level);
+    const Json& spawn = (*spawns)["children"][level];
+    EXPECT_NEAR(spawn["position"][0].get<float>(), l.route[0].x, 0.05);
+    EXPECT_NEAR(spawn["position"][2].get<float>(), l.route[0].z, 0.05);
+    const float heading = std::atan2(l.route[1].x - l.route[0].x, l.route[1].z - l.route[0].z);
+    EXPECT_NEAR(spawn["rotation"][1].get<float>(), heading * 180 / 3.14159265f, 0.5);
   }
 }
 
