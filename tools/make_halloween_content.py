@@ -25,8 +25,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
     A1, A2, A3, A6, A7, A8, BUS_Y, CANVAS_H, CANVAS_W, GROUND, S1, S2, S3, S4, S5, S6,
-    S7, BUSES, MapWriter, across, bind, button, control, cutscene, fwd, image, obj, panel, prop,
-    r2, railway, rect, renderer, right, show, text, visual, write_json)
+    S7, BUSES, MapWriter, across, bind, button, control, cutscene, fwd, image, obj, panel, r2,
+    railway, rect, renderer, right, show, text, visual, write_json)
 from make_city_map import POSES, rect as turned_rect  # noqa: E402
 
 LEVELS = 10
@@ -216,7 +216,7 @@ def level_template(lv):
 # ------------------------------------------------------------------------------------- the bus
 
 def bus_template():
-    name, color, length, height, top, accel = BUSES[0]
+    _, _, length, height, top, accel = BUSES[0]  # the career's first bus, in the mode's colour
     root = "Halloween Bus"
     half = length / 2
     cam = [{"type": "Camera", "fieldOfView": 55}]
