@@ -448,7 +448,10 @@ host::Sequence ControlScript::WarningSequence() {
 // ------------------------------------------------------------------------------ toll and end
 
 void ControlScript::openTollPole() {
-  ani->SetTrigger(kBarrierOpens);
+  if (host::Animator* barrier = ani.get())
+    barrier->SetTrigger(kBarrierOpens);
+  else
+    host::Log("ControlScript: no toll barrier entered to open");
   Drag(0);
 }
 

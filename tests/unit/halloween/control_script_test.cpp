@@ -183,18 +183,52 @@ TEST_F(Scene, TheFuelStopHoldsTheBusUntilTheRefuellingWhichFillsTheTank) {
   EXPECT_EQ(prefs.GetInt(keys::coinAmount), 70);
 }
 
-// The refuelling runs on the manager: starting the engine ends it before the tank is filled.
-TEST_F(Scene, StartingTheEngineEndsARefuelling) {
+// The refuelling runs on the manager, whichever control starts it: starting the engine or
+// skipping the intro ends it before the tank is filled.
+struct RefuelStopCase {
+  const char* name;
+  void (*start)(halloween::GamePlayManager_H&, halloween::ControlScript&);
+  void (*stop)(halloween::GamePlayManager_H&);
+};
+
+std::string RefuelStopName(const ::testing::TestParamInfo<RefuelStopCase>& p) {
+  return p.param.name;
+}
+
+class RefuelStop : public Scene, public ::testing::WithParamInterface<RefuelStopCase> {};
+
+TEST_P(RefuelStop, TheManagersStopsEndARefuelling) {
+  const RefuelStopCase c = GetParam();
   Drive(1);
+  Until(6 + 0.1);  // the briefing is being typed
+  Mark();
   fuel->currentvalue = 37;
-  M().FuelFill();
+  c.start(M(), Handler());
+  EXPECT_FALSE(Shown(M().FuelPopup));
   Until(0.05);
-  M().EngineStart();
+  c.stop(M());
   Until(8);
   EXPECT_FLOAT_EQ(fuel->currentvalue, 37);
   EXPECT_FALSE(Shown(M().slider));
   EXPECT_FALSE(Shown(M().Pick_Drop_fader));
+  EXPECT_FALSE(Shown(Handler().Man));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RefuelStop,
+    ::testing::Values(RefuelStopCase{"FuelFillThenEngineStart",
+                                     [](halloween::GamePlayManager_H& m,
+                                        halloween::ControlScript&) { m.FuelFill(); },
+                                     [](halloween::GamePlayManager_H& m) { m.EngineStart(); }},
+                      RefuelStopCase{"FillThenEngineStart",
+                                     [](halloween::GamePlayManager_H&,
+                                        halloween::ControlScript& h) { h.Fill(); },
+                                     [](halloween::GamePlayManager_H& m) { m.EngineStart(); }},
+                      RefuelStopCase{"FuelFillThenSkip",
+                                     [](halloween::GamePlayManager_H& m,
+                                        halloween::ControlScript&) { m.FuelFill(); },
+                                     [](halloween::GamePlayManager_H& m) { m.skipCutScene(); }}),
+    RefuelStopName);
 
 struct BoardingCase {
   int level;
