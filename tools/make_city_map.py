@@ -35,10 +35,15 @@ POSES = {
     "Drop 5": (523.96, 520.99, 78),
     "Fuel 1": (711.83, 443.49, -90.5), "Fuel 5": (-182, -340, -90),
     "Checkpoint": (564.1, 598.63, -21), "Wash": (-617, 591, 0),
+    # the night mode's fuel station, on a lane of its own through the block
+    "Fuel H": (405.93, 562.73, 156.03),
 }
 # The bays: a stretch of road along the heading of each stop that the grid does not run along.
 BAYS = ["Pick 0", "Pick 4", "Drop 0", "Drop 3", "Drop 5", "Checkpoint"]
 BAY_WIDTH, BAY_LENGTH = 14, 44
+# Lanes through a block: a stop whose heading runs from one street to the next gets a road along
+# that heading from the middle of the one to the middle of the other (pose, street, street).
+LANES = {"Fuel H": (673.6, 524.2)}
 
 # The autopilot's routes, corner by corner along the roads' centres (x, z).
 ROUTES = {
@@ -118,6 +123,14 @@ def main():
     for name in BAYS:
         x, z, yaw = POSES[name]
         bays.append(obj("Bay " + name, "road", rect(x, z, BAY_WIDTH, BAY_LENGTH, yaw), road_props))
+    for name, (za, zb) in LANES.items():
+        x, z, yaw = POSES[name]
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        ta, tb = (za - z) / fz, (zb - z) / fz
+        cx, cz = x + fx * (ta + tb) / 2, z + fz * (ta + tb) / 2
+        bays.append(obj("Lane " + name, "road",
+                        rect(round(cx, 2), round(cz, 2), BAY_WIDTH, round(abs(tb - ta), 2), yaw),
+                        road_props))
 
     # Buildings fill the blocks between the roads, a sidewalk away from them; a block that a bay
     # runs into is left open.
