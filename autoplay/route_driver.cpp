@@ -141,7 +141,7 @@ void RouteDriver::PlaceTurnBacks() {
     // The move aside over ten metres from about the bay's mouth on, once the corner before is
     // behind.
     const float before = (mx - prev.x) * lx + (mz - prev.z) * lz;
-    const float from = std::max(-6.0f, settings_.cornerRadiusMetres + 2.5f - before);
+    const float from = std::max(-1.0f, settings_.cornerRadiusMetres + 2.5f - before);
     if (shift != 0 && from + 10 < along - 2) {
       way.insert(way.begin(),
                  {mx + lx * (from + 10) + nx * shift, turn.y, mz + lz * (from + 10) + nz * shift});
