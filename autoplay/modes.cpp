@@ -81,8 +81,9 @@ constexpr Mode kParking{
     .completedField = "comp",
     .routeField = "levelPrefab",
     .routePrefix = "Parking Route ",
-    // Into the bay at a walking pace, on the lane's line through its corners and backing in
-    // about the rear axle.
+    // Into the bay at a walking pace, on the lane's line round its corners (arcs of 10 m, a bus
+    // turning no tighter than 8 m), backing in about the rear axle on an arc of 9 m from the far
+    // side of the lane.
     .driving = {.cruiseKmh = 20,
                 .cornerKmh = 8,
                 .comfortBrakeMs2 = 1.5f,

@@ -134,11 +134,11 @@ void RouteDriver::PlaceTurnBacks() {
     const float turnAngle = std::fabs(SignedAngle(-lx, -lz, ux, uz));
     const float tangent = radius * std::tan(std::min(turnAngle, 2.5f) / 2);
     const float shift = settings_.laneOffsetMetres;
-    // The bus stands with its axle past the arc's start, on the bay's side of the lane.
+    // The bus stands with its axle past the arc's start, moved across the lane.
     const float along = std::max((turn.x - mx) * lx + (turn.z - mz) * lz, tangent + 1 + axle);
     const host::Vec3 stand{mx + lx * along + nx * shift, turn.y, mz + lz * along + nz * shift};
     std::vector<host::Vec3> way{stand};
-    // The move aside over ten metres from about the bay's mouth on, once the corner before is
+    // The move across over ten metres from the bay's mouth on, once the corner before is
     // behind.
     const float before = (mx - prev.x) * lx + (mz - prev.z) * lz;
     const float from = std::max(-1.0f, settings_.cornerRadiusMetres + 2.5f - before);

@@ -46,9 +46,10 @@ struct DriverSettings {
   float trackMetres = 2.5f;
   // With `trackPath`: where the way turns back into a bay, the rear axle backs along the lane and
   // turns into the bay's middle line on an arc of this radius (0: along the route's own points).
-  // The bus first drives on far enough past the bay for the arc, keeping `laneOffsetMetres` to
-  // the bay's side of the lane (its nose then swings less over the far side), and aims
-  // `bayOffsetMetres` off the bay's middle towards the lane it came along (its tail's outer
+  // The bus first drives on past the bay far enough for the arc, moving `laneOffsetMetres`
+  // across the lane once past the bay's mouth (positive: towards the bay; negative: away from
+  // it, which keeps the bus's side clear of the mouth's near corner as its tail swings in), and
+  // aims `bayOffsetMetres` off the bay's middle towards the lane it came along (its tail's outer
   // corner then clears the bay's far side).
   float reverseRadiusMetres = 0;
   float laneOffsetMetres = 0;
