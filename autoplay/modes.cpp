@@ -81,16 +81,21 @@ constexpr Mode kParking{
     .completedField = "comp",
     .routeField = "levelPrefab",
     .routePrefix = "Parking Route ",
-    // Into the bay at a walking pace.
+    // Into the bay at a walking pace, on the lane's line round its corners (arcs of 10 m, a bus
+    // turning no tighter than 8 m), backing in about the rear axle on an arc of 9 m from the far
+    // side of the lane.
     .driving = {.cruiseKmh = 20,
                 .cornerKmh = 8,
                 .comfortBrakeMs2 = 1.5f,
                 .stopMetres = 0.15f,
-                .minLookaheadMetres = 4,
-                .maxLookaheadMetres = 6,
-                .reverseLeadMetres = 6,
                 .approachKmh = 6,
-                .cornerRadiusMetres = 8.5f},
+                .cornerRadiusMetres = 10,
+                .arcStepMetres = 0.25f,
+                .trackPath = true,
+                .trackMetres = 2.5f,
+                .reverseRadiusMetres = 9,
+                .laneOffsetMetres = -3,
+                .bayOffsetMetres = 0.1f},
     .presses = kParkingPresses,
     .nextLevel = "ParkNextLevel",
     // No way in through the menu: the first level is started directly, the next ones through

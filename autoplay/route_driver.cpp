@@ -58,11 +58,17 @@ void RoundCorners(std::vector<host::Vec3>& points, std::vector<bool>& backing, f
       outBacking.push_back(backing[i]);
       continue;
     }
-    // The legs' room: all of a leg that ends the route or turns back, else half of it.
-    const bool inShared = i >= 2 && backing[i - 1] == backing[i];
+    // The legs' room: what the arc before left of the leg in; all of the leg out where it ends
+    // the route or turns back, else what the next corner's arc leaves of it (at least half).
     const bool outShared = i + 2 < points.size() && backing[i + 1] == backing[i + 2];
-    const float room =
-        std::min(inL * (inShared ? 0.5f : 1.0f) - used[i - 1], outL * (outShared ? 0.5f : 1.0f));
+    float outRoom = outL;
+    if (outShared) {
+      const host::Vec3 c = points[i + 2];
+      const float nextTurn = std::fabs(SignedAngle(outX, outZ, c.x - b.x, c.z - b.z));
+      const float nextWants = nextTurn < kPi - 0.1f ? radius * std::tan(nextTurn / 2) : 0;
+      outRoom = std::max(outL * 0.5f, outL - nextWants);
+    }
+    const float room = std::min(inL - used[i - 1], outRoom);
     const float half = std::fabs(turn) / 2;
     const float tangent = std::min(radius * std::tan(half), std::max(0.0f, room));
     used[i] = tangent;
@@ -96,7 +102,145 @@ RouteDriver::RouteDriver(host::VehicleController& vehicle, std::vector<host::Vec
       points_(std::move(points)),
       settings_(settings),
       backing_(std::move(backing)) {
+  backing_.resize(points_.size(), false);
+  if (settings_.trackPath && settings_.reverseRadiusMetres > 0) PlaceTurnBacks();
   RoundCorners(points_, backing_, settings_.cornerRadiusMetres, settings_.arcStepMetres);
+}
+
+void RouteDriver::PlaceTurnBacks() {
+  const host::VehicleController* v = vehicle_.get();
+  const float axle = v ? v->rearAxleMetres : 0;
+  const float radius = settings_.reverseRadiusMetres;
+  for (std::size_t i = 1; i + 1 < points_.size(); ++i) {
+    if (backing_[i] || !backing_[i + 1]) continue;
+    std::size_t end = i + 1;
+    while (end + 1 < points_.size() && backing_[end + 1]) ++end;
+    if (end < i + 2) continue;
+    // The lane's way (the last leg driven forwards) and the bay's middle line (the last leg
+    // backed along).
+    const host::Vec3 prev = points_[i - 1], turn = points_[i];
+    const float lx0 = turn.x - prev.x, lz0 = turn.z - prev.z, ll = Length(lx0, lz0);
+    const host::Vec3 b0 = points_[end - 1], b1 = points_[end];
+    const float ux0 = b1.x - b0.x, uz0 = b1.z - b0.z, ul = Length(ux0, uz0);
+    if (ll < 1e-3f || ul < 1e-3f) continue;
+    const float lx = lx0 / ll, lz = lz0 / ll, ux = ux0 / ul, uz = uz0 / ul;
+    // Across the lane, towards the bay.
+    const float across = ux * lz - uz * lx;  // > 0: the bay is to the lane's right
+    if (std::fabs(across) < 0.3f) continue;
+    const float nx = across > 0 ? lz : -lz, nz = across > 0 ? -lx : lx;
+    // Where the lane's middle line meets the bay's.
+    const float s = -((b1.x - prev.x) * nx + (b1.z - prev.z) * nz) / (ux * nx + uz * nz);
+    const float mx = b1.x + ux * s, mz = b1.z + uz * s;
+    const float turnAngle = std::fabs(SignedAngle(-lx, -lz, ux, uz));
+    const float tangent = radius * std::tan(std::min(turnAngle, 2.5f) / 2);
+    const float shift = settings_.laneOffsetMetres;
+    // The bus stands with its axle past the arc's start, moved across the lane.
+    const float along = std::max((turn.x - mx) * lx + (turn.z - mz) * lz, tangent + 1 + axle);
+    const host::Vec3 stand{mx + lx * along + nx * shift, turn.y, mz + lz * along + nz * shift};
+    std::vector<host::Vec3> way{stand};
+    // The move across over ten metres from the bay's mouth on, once the corner before is
+    // behind.
+    const float before = (mx - prev.x) * lx + (mz - prev.z) * lz;
+    const float from = std::max(-1.0f, settings_.cornerRadiusMetres + 2.5f - before);
+    if (shift != 0 && from + 10 < along - 2) {
+      way.insert(way.begin(),
+                 {mx + lx * (from + 10) + nx * shift, turn.y, mz + lz * (from + 10) + nz * shift});
+      way.insert(way.begin(), {mx + lx * from, turn.y, mz + lz * from});
+    }
+    points_.erase(points_.begin() + static_cast<std::ptrdiff_t>(i));
+    points_.insert(points_.begin() + static_cast<std::ptrdiff_t>(i), way.begin(), way.end());
+    backing_.insert(backing_.begin() + static_cast<std::ptrdiff_t>(i), way.size() - 1, false);
+    i += way.size() - 1;
+  }
+}
+
+void RouteDriver::MakeTrack(const host::VehicleController& v) {
+  track_.clear();
+  bend_.clear();
+  trackAt_ = 0;
+  const host::Transform& t = v.transform();
+  const Flat pos = FlatOf(t.position());
+  const Flat forward{t.forward().x, t.forward().z};
+  const std::size_t end = RunEnd();
+  const bool backing = Backing(next_);
+  const float axle = v.rearAxleMetres;
+  const float radius = settings_.reverseRadiusMetres;
+  if (backing && radius > 0 && end >= next_ + 1) {
+    // The axle straight back from where it stands, then on an arc into the bay's middle line
+    // (moved towards the lane the bus came along), and on along it.
+    const Flat from{pos.x - forward.x * axle, pos.z - forward.z * axle};
+    const Flat b0 = P(end - 1), b1 = P(end);
+    const float ul = std::max(Length(b1.x - b0.x, b1.z - b0.z), 1e-3f);
+    const float ux = (b1.x - b0.x) / ul, uz = (b1.z - b0.z) / ul;
+    float ex = forward.x - (forward.x * ux + forward.z * uz) * ux;
+    float ez = forward.z - (forward.x * ux + forward.z * uz) * uz;
+    const float el = std::max(Length(ex, ez), 1e-3f);
+    ex = ex / el * settings_.bayOffsetMetres;
+    ez = ez / el * settings_.bayOffsetMetres;
+    const Flat last{b1.x + ux * axle + ex, b1.z + uz * axle + ez};
+    // Where the line backed along meets the bay's.
+    const float mx = -forward.x, mz = -forward.z;
+    const float den = mx * uz - mz * ux;
+    if (std::fabs(den) > 0.1f) {
+      const float k = ((last.x - from.x) * uz - (last.z - from.z) * ux) / den;
+      std::vector<host::Vec3> way{{from.x, 0, from.z},
+                                  {from.x + mx * k, 0, from.z + mz * k},
+                                  {last.x + ux * 3, 0, last.z + uz * 3}};
+      std::vector<bool> flags(way.size(), false);
+      RoundCorners(way, flags, radius, 0.25f);
+      for (const host::Vec3& p : way) track_.push_back(FlatOf(p));
+    }
+  }
+  if (track_.empty()) {
+    for (std::size_t i = next_ > 0 ? next_ - 1 : 0; i <= end; ++i) track_.push_back(P(i));
+    // On a little past the end, so that the bus closing on it still has a way to follow.
+    const std::size_t n = track_.size();
+    if (n >= 2) {
+      const Flat a = track_[n - 2], b = track_[n - 1];
+      const float l = std::max(Length(b.x - a.x, b.z - a.z), 1e-3f);
+      track_.push_back({b.x + (b.x - a.x) / l * 3, b.z + (b.z - a.z) / l * 3});
+    }
+  }
+  bend_.assign(track_.size(), 0);
+  for (std::size_t k = 1; k + 1 < track_.size(); ++k) {
+    const Flat a = track_[k - 1], p = track_[k], b = track_[k + 1];
+    const float l1 = Length(p.x - a.x, p.z - a.z), l2 = Length(b.x - p.x, b.z - p.z);
+    if (l1 < 1e-4f || l2 < 1e-4f) continue;
+    bend_[k] = SignedAngle(p.x - a.x, p.z - a.z, b.x - p.x, b.z - p.z) / ((l1 + l2) / 2);
+  }
+}
+
+float RouteDriver::TrackSteer(Flat at, Flat heading, float fullLockCurvature) {
+  if (track_.size() < 2 || fullLockCurvature < 1e-6f) return 0;
+  // The nearest place on the legs from the one the bus was on, a few metres on at most.
+  float best = 1e30f, bestS = 0;
+  std::size_t leg = trackAt_;
+  float ahead = 0;
+  for (std::size_t k = trackAt_; k + 1 < track_.size() && (ahead < 8 || k < trackAt_ + 2); ++k) {
+    const Flat a = track_[k], b = track_[k + 1];
+    const float lx = b.x - a.x, lz = b.z - a.z, l = Length(lx, lz);
+    if (l < 1e-6f) continue;
+    const float s = std::clamp(((at.x - a.x) * lx + (at.z - a.z) * lz) / (l * l), 0.0f, 1.0f);
+    const float d = Length(at.x - a.x - lx * s, at.z - a.z - lz * s);
+    if (d < best) {
+      best = d;
+      leg = k;
+      bestS = s;
+    }
+    ahead += l;
+  }
+  trackAt_ = leg;
+  const Flat a = track_[leg], b = track_[leg + 1];
+  const float l = std::max(Length(b.x - a.x, b.z - a.z), 1e-6f);
+  const float tx = (b.x - a.x) / l, tz = (b.z - a.z) / l;
+  // Sideways off the way (positive: to its right) and the heading's angle from it.
+  const float side = (at.x - a.x) * tz - (at.z - a.z) * tx;
+  const float off = SignedAngle(tx, tz, heading.x, heading.z);
+  const float bend = bend_[leg] * (1 - bestS) + bend_[leg + 1] * bestS;
+  const float gain = std::max(settings_.trackMetres, 0.5f);
+  const float want = bend - 2 / gain * std::sin(std::clamp(off, -1.4f, 1.4f)) -
+                     std::clamp(side, -gain, gain) / (gain * gain);
+  return want / fullLockCurvature;
 }
 
 RouteDriver::RouteDriver(host::VehicleController& vehicle, const host::Route& route,
@@ -202,6 +346,41 @@ float RouteDriver::SpeedLimitKmh(Flat position) const {
   return limit;
 }
 
+float RouteDriver::PursuitSteer(Flat pos, host::Vec3 f, float ms, bool backing, float fullLock,
+                                float& alpha) const {
+  // Aim at a point a little ahead along the route (pure pursuit).
+  float lookahead = std::clamp(ms * settings_.lookaheadSeconds, settings_.minLookaheadMetres,
+                               settings_.maxLookaheadMetres);
+  // Start from the bus's place on its current leg, so that it follows the leg, not the chord.
+  Flat from = pos;
+  if (next_ > 0) {
+    Flat a = P(next_ - 1), b = P(next_);
+    float lx = b.x - a.x, lz = b.z - a.z, l2 = lx * lx + lz * lz;
+    if (l2 > 1e-9f) {
+      float s = std::clamp(((pos.x - a.x) * lx + (pos.z - a.z) * lz) / l2, 0.0f, 1.0f);
+      from = {a.x + lx * s, a.z + lz * s};
+    }
+  }
+  Flat aim = AlongRoute(from, lookahead);
+  float dx = aim.x - pos.x, dz = aim.z - pos.z;
+  float distance = std::max(0.5f, Length(dx, dz));
+  alpha = SignedAngle(f.x, f.z, dx, dz);
+  float curvature = 2 * std::sin(alpha) / distance;  // 1 / turning radius wanted
+  const float lead = settings_.reverseLeadMetres;
+  if (backing && lead > 0) {
+    // The tail, ahead of the centre in the way it goes, swings sideways as the bus turns: turn
+    // so that it heads for the aim.
+    const Flat tail{pos.x + f.x * lead, pos.z + f.z * lead};
+    aim = AlongRunFrom(tail, lookahead, lead);
+    alpha = SignedAngle(f.x, f.z, aim.x - tail.x, aim.z - tail.z);
+    curvature = std::tan(std::clamp(alpha, -1.2f, 1.2f)) / lead;
+  }
+  float steer = fullLock > 1e-6f ? curvature / fullLock : 0;
+  // Facing away from the aim (after being placed by a stop scene): full lock towards it.
+  if (std::fabs(alpha) > kPi / 2) steer = alpha > 0 ? 1.0f : -1.0f;
+  return steer;
+}
+
 void RouteDriver::Drive() {
   if (arrived_ || lost_) return;
   host::VehicleController* v = vehicle_.get();
@@ -268,42 +447,26 @@ void RouteDriver::Drive() {
     return;
   }
 
-  // Steering: aim at a point a little ahead along the route (pure pursuit).
   const float ms = std::fabs(kmh) / kKmhPerMs;
-  float lookahead = std::clamp(ms * settings_.lookaheadSeconds, settings_.minLookaheadMetres,
-                               settings_.maxLookaheadMetres);
-  // Start from the bus's place on its current leg, so that it follows the leg, not the chord.
-  Flat from = pos;
-  if (next_ > 0) {
-    Flat a = P(next_ - 1), b = P(next_);
-    float lx = b.x - a.x, lz = b.z - a.z, l2 = lx * lx + lz * lz;
-    if (l2 > 1e-9f) {
-      float s = std::clamp(((pos.x - a.x) * lx + (pos.z - a.z) * lz) / l2, 0.0f, 1.0f);
-      from = {a.x + lx * s, a.z + lz * s};
-    }
-  }
-  Flat aim = AlongRoute(from, lookahead);
-  float dx = aim.x - pos.x, dz = aim.z - pos.z;
-  float distance = std::max(0.5f, Length(dx, dz));
-  float alpha = SignedAngle(f.x, f.z, dx, dz);
-  float curvature = 2 * std::sin(alpha) / distance;  // 1 / turning radius wanted
-  const float lead = settings_.reverseLeadMetres;
-  if (backing && lead > 0) {
-    // The tail, ahead of the centre in the way it goes, swings sideways as the bus turns: turn
-    // so that it heads for the aim.
-    const Flat tail{pos.x + f.x * lead, pos.z + f.z * lead};
-    aim = AlongRunFrom(tail, lookahead, lead);
-    alpha = SignedAngle(f.x, f.z, aim.x - tail.x, aim.z - tail.z);
-    curvature = std::tan(std::clamp(alpha, -1.2f, 1.2f)) / lead;
-  }
   // The curvature the vehicle makes at full lock: its top turn rate over its speed, the rate
   // falling with the speed below kFullSteerKmh.
   const float rate = v->maxSteerDegreesPerSecond * kPi / 180;
   const float grip = std::min(1.0f, std::max(std::fabs(kmh), 1.0f) / kFullSteerKmh);
   const float fullLock = rate * grip / std::max(ms, 1.0f / kKmhPerMs);
-  float steer = fullLock > 1e-6f ? curvature / fullLock : 0;
-  // Facing away from the aim (after being placed by a stop scene): full lock towards it.
-  if (std::fabs(alpha) > kPi / 2) steer = alpha > 0 ? 1.0f : -1.0f;
+  float alpha = 0;
+  float steer = 0;
+  if (settings_.trackPath) {
+    if (trackRun_ != last) {
+      MakeTrack(*v);
+      trackRun_ = last;
+    }
+    // Backing up, the bus turns about its rear axle: that is the point kept on the way.
+    const float axle = backing ? v->rearAxleMetres : 0;
+    const Flat at{pos.x + f.x * axle, pos.z + f.z * axle};
+    steer = TrackSteer(at, {f.x, f.z}, fullLock);
+  } else {
+    steer = PursuitSteer(pos, f, ms, backing, fullLock, alpha);
+  }
   // Backing up, the wheel turns the bus's tail the other way.
   v->steer = std::clamp(backing ? -steer : steer, -1.0f, 1.0f);
 

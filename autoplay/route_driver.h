@@ -38,6 +38,22 @@ struct DriverSettings {
   // `arcStepMetres` apart. Where the way turns back the corner stays.
   float cornerRadiusMetres = 0;
   float arcStepMetres = 1;
+  // Steering by the way's own bends (its curvature fed forward, the bus's sideways and heading
+  // error fed back, closing on the way over about `trackMetres`) instead of aiming at a point
+  // ahead: exact enough for lanes a bus's width and a half wide. Backing up, the point steered
+  // along the way is then the rear axle, about which the bus turns.
+  bool trackPath = false;
+  float trackMetres = 2.5f;
+  // With `trackPath`: where the way turns back into a bay, the rear axle backs along the lane and
+  // turns into the bay's middle line on an arc of this radius (0: along the route's own points).
+  // The bus first drives on past the bay far enough for the arc, moving `laneOffsetMetres`
+  // across the lane once past the bay's mouth (positive: towards the bay; negative: away from
+  // it, which keeps the bus's side clear of the mouth's near corner as its tail swings in), and
+  // aims `bayOffsetMetres` off the bay's middle towards the lane it came along (its tail's outer
+  // corner then clears the bay's far side).
+  float reverseRadiusMetres = 0;
+  float laneOffsetMetres = 0;
+  float bayOffsetMetres = 0;
 };
 
 class RouteDriver {
@@ -85,7 +101,25 @@ class RouteDriver {
   // end, or where it turns back).
   std::size_t RunEnd() const;
 
+  // With `trackPath`: the way the steered point follows on the current run, with the bend at
+  // each point (1 / radius, positive to the right), made when the run starts.
+  void MakeTrack(const host::VehicleController& v);
+  // The steering (-1..1, before the reverse's swap) that keeps `at`, moving along `heading`,
+  // on the track.
+  float TrackSteer(Flat at, Flat heading, float fullLockCurvature);
+  // Where the way turns back into a bay, the forward run's end moved on and aside so that the
+  // bus can back in along an arc.
+  void PlaceTurnBacks();
+  // The steering (-1..1, before the reverse's swap) towards a point ahead on the route; `alpha`:
+  // the angle from the way the bus goes to that point.
+  float PursuitSteer(Flat pos, host::Vec3 f, float ms, bool backing, float fullLock,
+                     float& alpha) const;
+
   host::Ref<host::VehicleController> vehicle_;
+  std::vector<Flat> track_;
+  std::vector<float> bend_;
+  std::size_t trackRun_ = static_cast<std::size_t>(-1);  // the run the track was made for
+  std::size_t trackAt_ = 0;                              // the track's leg the bus is on
   std::vector<host::Vec3> points_;
   DriverSettings settings_;
   std::vector<bool> backing_;

@@ -38,6 +38,9 @@ BUS_LENGTH, BUS_WIDTH = 12.5, 2.55
 # Levels with a preview of the course before the bus comes (the manager plays it on 0 to 3 and
 # hides it at once on 7).
 PREVIEW_LEVELS = (0, 1, 2, 3, 7)
+# The lane's far edge stays open across from a bay backed into, from this far before the bay's
+# middle to this far past it (metres along the lane).
+OPEN_BEFORE, OPEN_AFTER = 6, 18
 
 # The parking rank's labels, by the highest parking level unlocked.
 RANKS_P = ["Parking Novice", "Bay Finder", "Kerb Watcher", "Cone Dodger", "Careful Parker",
@@ -197,6 +200,15 @@ def layout(lv):
         p = add(add(mouth, into, bay_l / 2), across, sign * (bay_w / 2 + 2.6))
         box("Parked Car %d" % (k + 1), "car", p, 4.6, 2.0, into)
 
+    def opposite(p):
+        """On the far edge of the last stretch, across from a bay backed into: the lane opens
+        there so that the bus's nose can swing out while its tail turns into the bay (a bus of
+        twelve metres turning about its rear axle sweeps some eleven metres across)."""
+        rel = (p[0] - mouth[0], p[1] - mouth[1])
+        across_lane = rel[0] * into[0] + rel[1] * into[1]
+        along = rel[0] * last[0] + rel[1] * last[1]
+        return abs(across_lane + lane) < 1 and -OPEN_BEFORE < along < OPEN_AFTER
+
     # The lane's cones: both edges of every stretch, clear of the corners, the bay's mouth and
     # the way itself.
     lane_cones = []
@@ -217,6 +229,8 @@ def layout(lv):
         if any(math.hypot(p[0] - q[0], p[1] - q[1]) < lane / 2 + 3 for q in corners):
             continue
         if math.hypot(p[0] - mouth[0], p[1] - mouth[1]) < bay_w / 2 + 5:
+            continue
+        if rev and opposite(p):
             continue
         if route_distance(p, route) < BUS_WIDTH / 2 + 1.2:
             continue

@@ -153,6 +153,42 @@ TEST(ParkingCourses, NoHurdleStandsInTheWayOfTheRoute) {
   }
 }
 
+// Backing a twelve-metre bus into a bay, its tail turning about the rear axle, swings its nose some
+// eleven metres across: the lane's far edge is left open across from a bay backed into, from 6 m
+// before the bay's middle to 18 m past it (the bus drives on past the bay before backing in).
+TEST(ParkingCourses, TheLaneIsOpenAcrossFromABayBackedInto) {
+  for (int level = 0; level < kLevels; ++level) {
+    SCOPED_TRACE(level);
+    const Course c = Load(level);
+    const std::vector<int> reverse = c.Reverse();
+    if (reverse.empty()) continue;
+    const std::vector<Flat> route = c.Route();
+    const std::size_t first = static_cast<std::size_t>(reverse.front());
+    ASSERT_GE(first, 2u);
+    // In front of the bay on the lane, the lane's way past it, and the way into the bay.
+    const Flat front = route[first], from = route[first - 2], to = route[first - 1];
+    const float ll = std::hypot(to.x - from.x, to.z - from.z);
+    const Flat lane{(to.x - from.x) / ll, (to.z - from.z) / ll};
+    const Flat end = route.back();
+    const float il = std::hypot(end.x - front.x, end.z - front.z);
+    const Flat into{(end.x - front.x) / il, (end.z - front.z) / il};
+    int beside = 0;
+    for (const MapObject& o : c.map.objects) {
+      if (o.tag != "EnemyH" || o.name.rfind("Cone ", 0) != 0) continue;
+      const float dx = o.position.x - front.x, dz = o.position.z - front.z;
+      const float across = dx * into.x + dz * into.z, along = dx * lane.x + dz * lane.z;
+      // The lane's far edge lies a lane's width less 1.5 m across from the point in front of the
+      // bay; its near edge 1.5 m towards the bay.
+      if (along > -6 && along < 18 && across > -10 && across < -4) {
+        ADD_FAILURE() << o.name << " across from the bay at " << along << " m along";
+      }
+      if (std::fabs(across - 1.5f) < 0.5f) ++beside;
+    }
+    // The near edge keeps its cones.
+    EXPECT_GT(beside, 0);
+  }
+}
+
 TEST(ParkingCourses, EverythingStandsInsideTheLotAndClearOfItsSolidProps) {
   const TiledMap lot = Map("maps/parking_lot.tmj");
   const MapObject* surface = nullptr;
