@@ -558,7 +558,8 @@ def scene():
         ]),
         obj("Rain", [renderer("rain", "#aab7c4"),
                      {"type": "AudioSource", "clip": "", "volume": 0.5}], active=False),
-        obj("DriveCamera", [{"type": "Camera", "fieldOfView": 60, "depth": 0}],
+        # half the career's field of view: the bus and the lane round it, close up
+        obj("DriveCamera", [{"type": "Camera", "fieldOfView": 30, "depth": 0}],
             position=[0, GROUND + 6, -14]),
         obj("StartPoints", None, start_points),
         obj("LevelNavigation", [
