@@ -132,6 +132,15 @@ std::array<Point, 4> AtLeast(const std::array<Point, 4>& q, float least) {
           Point{c.x + e.x + f.x, c.y + e.y + f.y}, Point{c.x - e.x + f.x, c.y - e.y + f.y}};
 }
 
+// A volume with a painted bay among its children (a parking spot).
+bool HasPaintedBay(const host::GameObject& o) {
+  for (const host::GameObject* child : o.children()) {
+    const auto* r = child->GetComponent<host::Renderer>();
+    if (r && r->enabled && child->activeInHierarchy() && r->shape == "bay_lines") return true;
+  }
+  return false;
+}
+
 Point Mix(Point a, Point b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
@@ -317,6 +326,8 @@ void WorldView::DrawVolume(const host::Collider& c, DrawList& out) {
   const host::ObjectId id = c.gameObject().id();
   out.FillQuad(q, RgbaOf(kind.rgb, 70), kind.label, id);
   out.OutlineQuad(q, RgbaOf(kind.rgb), 2, kind.label, id);
+  // A parking spot's painted bay says what it is.
+  if (HasPaintedBay(c.gameObject())) return;
   const DrawCmd& shape = out[out.size() - 1];
   out.AddText({shape.box.x - 40, shape.box.y - 16, shape.box.w + 80, 14}, kind.label, 13,
               RgbaOf(kind.rgb), TextAlign::Centre, "volume label", id);

@@ -129,6 +129,9 @@ TEST_F(ParkingView, TheBayIsPaintedAndItsSuccessMarkShowsOnCompletion) {
   for (const frontend::DrawCmd& d : picture())
     if (d.label == "bay line" && d.object == lines->id()) ++painted;
   EXPECT_EQ(painted, 3u);
+  // The spot's volume under it carries no label of its own.
+  EXPECT_NE(picture().Find("parking bay", spot->id()), nullptr);
+  EXPECT_EQ(picture().Find("volume label", spot->id()), nullptr);
   EXPECT_EQ(picture().Find("success mark"), nullptr);
 
   mark->SetActive(true);
