@@ -71,6 +71,10 @@ constexpr Rgba kHub = RgbaOf(0xb8bcc2);
 constexpr float kShowroomFill = 0.86f;
 // The least share of the window (and of its height) a free area must have to take the models.
 constexpr float kShowroomLeast = 0.2f;
+// How far ahead a camera's look at the ground is taken at most, and where one that looks level
+// is taken to look.
+constexpr float kFarthestLookMetres = 80;
+constexpr float kNearLookMetres = 12;
 
 Rgba Shade(Rgba c, float f) {
   auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<float>(v) * f); };
@@ -139,6 +143,22 @@ bool HasPaintedBay(const host::GameObject& o) {
     if (r && r->enabled && child->activeInHierarchy() && r->shape == "bay_lines") return true;
   }
   return false;
+}
+
+// Where a camera's line of sight meets the ground; a camera that looks level or up, the ground
+// a short way ahead of it.
+host::Vec3 GroundSeenBy(const host::Transform& t) {
+  const host::Vec3 from = t.position(), ahead = t.forward();
+  if (ahead.y < -0.05f && from.y > 0) {
+    const float reach = std::min(from.y / -ahead.y, kFarthestLookMetres);
+    host::Vec3 seen = from + ahead * reach;
+    seen.y = 0;
+    return seen;
+  }
+  host::Vec3 flat{ahead.x, 0, ahead.z};
+  host::Vec3 seen = from + flat.Normalized() * kNearLookMetres;
+  seen.y = 0;
+  return seen;
 }
 
 Point Mix(Point a, Point b, float t) {
@@ -279,11 +299,34 @@ void WorldView::FrameView(runtime::World& world) {
     return;
   }
   lead_ = {};
+  // No bus yet and the driving camera shown: a camera of the mode's own that shows meanwhile (a
+  // course's preview) is followed where it looks at the ground.
+  if (host::GameObject* shown = driving ? ShownBeforeTheBus(*driving) : nullptr) {
+    if (zoom_ > kDrivingZoom && followArea.w > 0 && followArea.h > viewport_.h * kShowroomLeast)
+      screenCentre_ = {followArea.x + followArea.w / 2, followArea.y + followArea.h / 2};
+    centre_ = GroundSeenBy(shown->transform());
+    return;
+  }
   if (host::GameObject* main = world.FindWithTag("MainCamera")) {
     centre_ = main->transform().position();
   } else {
     centre_ = {};
   }
+}
+
+host::GameObject* WorldView::ShownBeforeTheBus(const host::GameObject& driving) const {
+  if (!driving.activeInHierarchy()) return nullptr;
+  host::GameObject* best = nullptr;
+  int bestDepth = 0;
+  for (host::GameObject* cam : cameras_) {
+    if (cam == &driving || cam->CompareTag("MainCamera") || IsUnder(cam, &driving)) continue;
+    const int depth = cam->GetComponent<host::Camera>()->depth;
+    if (!best || depth > bestDepth) {
+      best = cam;
+      bestDepth = depth;
+    }
+  }
+  return best;
 }
 
 void WorldView::DrawRenderer(const host::Renderer& r, DrawList& out) {

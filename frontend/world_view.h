@@ -1,11 +1,13 @@
 // The top-down view of the active scene: the ground, the roads and buildings, the trigger volumes
 // by kind with a small label, the buses in their garage colours, the traffic and the passengers
-// walking. It follows the bus while the driving camera is shown (a driving camera with a
-// narrower field of view than the usual one follows closer, keeps the bus in the middle of what
-// the banner adverts leave free and looks a little ahead); when the driving camera is hidden and
-// a stop-scene camera is shown instead, it frames that scene and names it. A parking course's
-// hurdles are drawn as what they are (cones, barriers, parked cars) by their size, in the colour
-// the level gives them; its bay as painted lines, and its success mark once it shows.
+// walking. Before the bus comes, a camera the mode shows meanwhile (a course's preview) is
+// followed where it looks at the ground. It follows the bus while the driving camera is shown (a
+// driving camera with a narrower field of view than the usual one follows closer, keeps the bus
+// in the middle of what the banner adverts leave free and looks a little ahead); when the
+// driving camera is hidden and a stop-scene camera is shown instead, it frames that scene and
+// names it. A parking course's hurdles are drawn as what they are (cones, barriers, parked cars)
+// by their size, in the colour the level gives them; its bay as painted lines, and its success
+// mark once it shows.
 //
 // A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
 // shows models is a showroom: each model is drawn large from the side, as the menu's camera
@@ -96,6 +98,9 @@ class WorldView {
   void DrawBay(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
   void DrawSuccessMark(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
   void FrameView(runtime::World& world);
+  // Before the bus comes, the camera the mode shows meanwhile besides its driving camera (the
+  // deepest one), or nullptr.
+  host::GameObject* ShownBeforeTheBus(const host::GameObject& driving) const;
   // Draws the showroom's models; false when the scene is no showroom.
   bool DrawShowroom(runtime::World& world, DrawList& out);
   void DrawModel(const host::Renderer& r, Box place, float scale, DrawList& out);

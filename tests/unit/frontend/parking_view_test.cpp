@@ -141,6 +141,29 @@ TEST_F(ParkingView, TheBayIsPaintedAndItsSuccessMarkShowsOnCompletion) {
   EXPECT_NE(picture().Find("success tick", mark->id()), nullptr);
 }
 
+// Before the bus comes, a course's preview is followed where its camera looks: the course from
+// its start towards the bay, not the middle of the lot.
+TEST_F(FrontEndTest, ACoursePreviewIsFramedWhereItsCameraLooks) {
+  const autoplay::Mode* parking = autoplay::FindMode("parking");
+  ASSERT_NE(parking, nullptr);
+  std::string error;
+  ASSERT_TRUE(autoplay::StartLevel(engine(), *parking, 2, error)) << error;
+  ASSERT_TRUE(PlayUntil([&] { return Shown("Parking 2/CutScene") != nullptr; }, 20))
+      << "the preview never showed";
+  Frames(1);
+  ASSERT_EQ(host::vehicles::ActivePlayerVehicle(), nullptr);
+  const host::Transform& cam = world().Find("Parking 2/CutScene")->transform();
+  const host::Vec3 ahead = cam.forward();
+  ASSERT_LT(ahead.y, 0);
+  const host::Vec3 seen = cam.position() + ahead * (cam.position().y / -ahead.y);
+  const host::Vec3 framed = front().worldView().centre();
+  EXPECT_NEAR(framed.x, seen.x, 0.01);
+  EXPECT_NEAR(framed.z, seen.z, 0.01);
+  EXPECT_FALSE(front().worldView().inStopScene());
+  // The first cones of the lane are in the picture.
+  EXPECT_NE(picture().Find("hurdle", world().Find("Parking 2/Cone 1")->id()), nullptr);
+}
+
 // The career keeps its wide view with the bus in the middle of the whole window.
 TEST_F(FrontEndTest, CareerKeepsItsViewInTheMiddleOfTheWindow) {
   StartCareerLevel(0);
