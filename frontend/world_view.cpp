@@ -287,8 +287,7 @@ void WorldView::FrameView(runtime::World& world) {
     }
     // A close camera keeps the bus in the middle of what the banners leave free, and looks a
     // little ahead of it the way it goes (easing there, so that a change of gear does not jump).
-    const bool roomy = followArea.w > 0 && followArea.h > viewport_.h * kShowroomLeast;
-    if (roomy) screenCentre_ = {followArea.x + followArea.w / 2, followArea.y + followArea.h / 2};
+    CentreInFollowArea();
     host::Vec3 going;
     if (const auto* body = bus->GetComponent<host::RigidBody>()) going = body->velocity;
     going.y = 0;
@@ -302,8 +301,7 @@ void WorldView::FrameView(runtime::World& world) {
   // No bus yet and the driving camera shown: a camera of the mode's own that shows meanwhile (a
   // course's preview) is followed where it looks at the ground.
   if (host::GameObject* shown = driving ? ShownBeforeTheBus(*driving) : nullptr) {
-    if (zoom_ > kDrivingZoom && followArea.w > 0 && followArea.h > viewport_.h * kShowroomLeast)
-      screenCentre_ = {followArea.x + followArea.w / 2, followArea.y + followArea.h / 2};
+    if (zoom_ > kDrivingZoom) CentreInFollowArea();
     centre_ = GroundSeenBy(shown->transform());
     return;
   }
@@ -312,6 +310,11 @@ void WorldView::FrameView(runtime::World& world) {
   } else {
     centre_ = {};
   }
+}
+
+void WorldView::CentreInFollowArea() {
+  if (followArea.w > 0 && followArea.h > viewport_.h * kShowroomLeast)
+    screenCentre_ = {followArea.x + followArea.w / 2, followArea.y + followArea.h / 2};
 }
 
 host::GameObject* WorldView::ShownBeforeTheBus(const host::GameObject& driving) const {

@@ -101,6 +101,8 @@ class WorldView {
   // Before the bus comes, the camera the mode shows meanwhile besides its driving camera (the
   // deepest one), or nullptr.
   host::GameObject* ShownBeforeTheBus(const host::GameObject& driving) const;
+  // Draws the followed point in the middle of the follow area, where it leaves room enough.
+  void CentreInFollowArea();
   // Draws the showroom's models; false when the scene is no showroom.
   bool DrawShowroom(runtime::World& world, DrawList& out);
   void DrawModel(const host::Renderer& r, Box place, float scale, DrawList& out);
