@@ -50,6 +50,55 @@ bool IsWithin(const host::GameObject& o, const host::GameObject* ancestor) {
   return false;
 }
 
+// Where a banner view stands in a window w x h: its size in density-independent pixels of a
+// landscape phone as wide as the window.
+Box BannerBox(const runtime::BannerState& b, float w, float h) {
+  const float dp = w / 732.0f;
+  float bw = (b.size.width > 0 ? static_cast<float>(b.size.width) * dp : w);
+  float bh = static_cast<float>(b.size.height > 0 ? b.size.height : 50) * dp;
+  float x = (w - bw) / 2, y = 0;
+  switch (b.position) {
+    case host::AdPosition::Top:
+      break;
+    case host::AdPosition::Bottom:
+      y = h - bh;
+      break;
+    case host::AdPosition::TopLeft:
+      x = 0;
+      break;
+    case host::AdPosition::TopRight:
+      x = w - bw;
+      break;
+    case host::AdPosition::BottomLeft:
+      x = 0;
+      y = h - bh;
+      break;
+    case host::AdPosition::BottomRight:
+      x = w - bw;
+      y = h - bh;
+      break;
+    case host::AdPosition::Center:
+      y = (h - bh) / 2;
+      break;
+  }
+  return {x, y, bw, bh};
+}
+
+// The window below the banners along its top and above those along its bottom.
+Box FreeOfBanners(const std::vector<runtime::BannerState>& banners, float w, float h) {
+  float top = 0, bottom = h;
+  for (const runtime::BannerState& b : banners) {
+    if (!b.visible || b.slot != runtime::AdSlot::Banner || b.position == host::AdPosition::Center)
+      continue;
+    const Box box = BannerBox(b, w, h);
+    if (box.y <= 0)
+      top = std::max(top, box.y + box.h);
+    else
+      bottom = std::min(bottom, box.y);
+  }
+  return {0, top, w, std::max(0.0f, bottom - top)};
+}
+
 }  // namespace
 
 std::string CaptionOf(std::string_view name) {
@@ -456,37 +505,9 @@ void FrontEnd::AdvanceAdvert(double dt) {
 
 void FrontEnd::DrawAdverts() {
   const float w = static_cast<float>(painter_->width()), h = static_cast<float>(painter_->height());
-  // Banner views in density-independent pixels of a landscape phone as wide as the window.
-  const float dp = w / 732.0f;
   for (const runtime::BannerState& b : banners_) {
     if (!b.visible) continue;
-    float bw = (b.size.width > 0 ? static_cast<float>(b.size.width) * dp : w);
-    float bh = static_cast<float>(b.size.height > 0 ? b.size.height : 50) * dp;
-    float x = (w - bw) / 2, y = 0;
-    switch (b.position) {
-      case host::AdPosition::Top:
-        break;
-      case host::AdPosition::Bottom:
-        y = h - bh;
-        break;
-      case host::AdPosition::TopLeft:
-        x = 0;
-        break;
-      case host::AdPosition::TopRight:
-        x = w - bw;
-        break;
-      case host::AdPosition::BottomLeft:
-        x = 0;
-        y = h - bh;
-        break;
-      case host::AdPosition::BottomRight:
-        x = w - bw;
-        y = h - bh;
-        break;
-      case host::AdPosition::Center:
-        y = (h - bh) / 2;
-        break;
-    }
+    const auto [x, y, bw, bh] = BannerBox(b, w, h);
     std::string_view label = b.slot == runtime::AdSlot::Rect ? "rect advert" : "banner advert";
     list_.FillBox({x, y, bw, bh}, kBannerBack, label);
     list_.OutlineBox({x, y, bw, bh}, RgbaOf(0x999999), 1, label);
@@ -552,6 +573,7 @@ void FrontEnd::BuildPicture() {
   overlay_.Clear();
   interface_.Draw(engine_.world(), canvas_, overlay_);
   worldView_.showroomArea = interface_.FreeArea();
+  worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
   // A showroom's models stand in front of the interface's backdrops, behind the rest of it.

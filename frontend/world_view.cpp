@@ -71,6 +71,10 @@ constexpr Rgba kHub = RgbaOf(0xb8bcc2);
 constexpr float kShowroomFill = 0.86f;
 // The least share of the window (and of its height) a free area must have to take the models.
 constexpr float kShowroomLeast = 0.2f;
+// How far ahead a camera's look at the ground is taken at most, and where one that looks level
+// is taken to look.
+constexpr float kFarthestLookMetres = 80;
+constexpr float kNearLookMetres = 12;
 
 Rgba Shade(Rgba c, float f) {
   auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<float>(v) * f); };
@@ -108,6 +112,59 @@ host::GameObject* DrivingCamera(runtime::World& world) {
   return host::driving::DriveCamera();
 }
 
+// The pixels per metre a driving camera frames the bus at: the driving zoom for the usual field
+// of view, closer for a narrower one (a camera that follows close behind).
+float FollowZoom(const host::GameObject* camera) {
+  const host::Camera* cam = camera ? camera->GetComponent<host::Camera>() : nullptr;
+  if (!cam || cam->fieldOfView >= WorldView::kDrivingFieldOfView) return WorldView::kDrivingZoom;
+  const float fov = std::max(cam->fieldOfView, WorldView::kClosestFieldOfView);
+  return WorldView::kDrivingZoom * WorldView::kDrivingFieldOfView / fov;
+}
+
+// The corners of a box of the ground around its own centre, at least `least` pixels across
+// each way (small things stay visible whatever the zoom).
+std::array<Point, 4> AtLeast(const std::array<Point, 4>& q, float least) {
+  auto stretch = [least](Point e) {
+    const float len = std::sqrt(e.x * e.x + e.y * e.y);
+    const float f = len > 0 && len < least ? least / len : 1.0f;
+    return Point{e.x * f / 2, e.y * f / 2};
+  };
+  const Point c{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+  const Point e = stretch({q[1].x - q[0].x, q[1].y - q[0].y});
+  const Point f = stretch({q[2].x - q[1].x, q[2].y - q[1].y});
+  return {Point{c.x - e.x - f.x, c.y - e.y - f.y}, Point{c.x + e.x - f.x, c.y + e.y - f.y},
+          Point{c.x + e.x + f.x, c.y + e.y + f.y}, Point{c.x - e.x + f.x, c.y - e.y + f.y}};
+}
+
+// A volume with a painted bay among its children (a parking spot).
+bool HasPaintedBay(const host::GameObject& o) {
+  for (const host::GameObject* child : o.children()) {
+    const auto* r = child->GetComponent<host::Renderer>();
+    if (r && r->enabled && child->activeInHierarchy() && r->shape == "bay_lines") return true;
+  }
+  return false;
+}
+
+// Where a camera's line of sight meets the ground; a camera that looks level or up, the ground
+// a short way ahead of it.
+host::Vec3 GroundSeenBy(const host::Transform& t) {
+  const host::Vec3 from = t.position(), ahead = t.forward();
+  if (ahead.y < -0.05f && from.y > 0) {
+    const float reach = std::min(from.y / -ahead.y, kFarthestLookMetres);
+    host::Vec3 seen = from + ahead * reach;
+    seen.y = 0;
+    return seen;
+  }
+  host::Vec3 flat{ahead.x, 0, ahead.z};
+  host::Vec3 seen = from + flat.Normalized() * kNearLookMetres;
+  seen.y = 0;
+  return seen;
+}
+
+Point Mix(Point a, Point b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
 bool IsUnder(const host::GameObject* o, const host::GameObject* ancestor) {
   for (; o; o = o->parent())
     if (o == ancestor) return true;
@@ -136,6 +193,12 @@ void WorldView::Collect(host::GameObject& o) {
   if (!o.activeInHierarchy()) return;
   const bool vehicle = o.GetComponent<host::VehicleController>() != nullptr;
   if (vehicle) vehicles_.push_back(&o);
+  if (!vehicle && o.CompareTag(kHurdleTag)) {
+    // A hurdle is drawn as the thing itself, its volume and its look together.
+    hurdles_.push_back(&o);
+    for (host::GameObject* child : o.children()) Collect(*child);
+    return;
+  }
   bool drawn = false;
   for (const auto& c : o.components()) {
     if (auto* r = dynamic_cast<const host::Renderer*>(c.get())) {
@@ -163,8 +226,7 @@ void WorldView::Collect(host::GameObject& o) {
 }
 
 Point WorldView::ToScreen(host::Vec3 w) const {
-  return {viewport_.x + viewport_.w / 2 + (w.x - centre_.x) * zoom_,
-          viewport_.y + viewport_.h / 2 - (w.z - centre_.z) * zoom_};
+  return {screenCentre_.x + (w.x - centre_.x) * zoom_, screenCentre_.y - (w.z - centre_.z) * zoom_};
 }
 
 bool WorldView::OnScreen(const std::array<Point, 4>& q) const {
@@ -201,6 +263,7 @@ void WorldView::FrameView(runtime::World& world) {
   }
 
   if (stop) {
+    lead_ = {};
     stopCamera_ = stop->id();
     zoom_ = kStopSceneZoom;
     host::Vec3 ahead = stop->transform().forward();
@@ -215,19 +278,71 @@ void WorldView::FrameView(runtime::World& world) {
     return;
   }
   stopCamera_ = {};
-  zoom_ = kDrivingZoom;
+  zoom_ = FollowZoom(driving);
   if (bus) {
     centre_ = bus->transform().position();
-  } else if (host::GameObject* main = world.FindWithTag("MainCamera")) {
+    if (zoom_ <= kDrivingZoom) {
+      lead_ = {};
+      return;
+    }
+    // A close camera keeps the bus in the middle of what the banners leave free, and looks a
+    // little ahead of it the way it goes (easing there, so that a change of gear does not jump).
+    CentreInFollowArea();
+    host::Vec3 going;
+    if (const auto* body = bus->GetComponent<host::RigidBody>()) going = body->velocity;
+    going.y = 0;
+    host::Vec3 target = going * kLeadSeconds;
+    if (target.Length() > kMostLeadMetres) target = target.Normalized() * kMostLeadMetres;
+    lead_ = lead_ + (target - lead_) * kLeadEasing;
+    centre_ = centre_ + lead_;
+    return;
+  }
+  lead_ = {};
+  // No bus yet and the driving camera shown: a camera of the mode's own that shows meanwhile (a
+  // course's preview) is followed where it looks at the ground.
+  if (host::GameObject* shown = driving ? ShownBeforeTheBus(*driving) : nullptr) {
+    if (zoom_ > kDrivingZoom) CentreInFollowArea();
+    centre_ = GroundSeenBy(shown->transform());
+    return;
+  }
+  if (host::GameObject* main = world.FindWithTag("MainCamera")) {
     centre_ = main->transform().position();
   } else {
     centre_ = {};
   }
 }
 
+void WorldView::CentreInFollowArea() {
+  if (followArea.w > 0 && followArea.h > viewport_.h * kShowroomLeast)
+    screenCentre_ = {followArea.x + followArea.w / 2, followArea.y + followArea.h / 2};
+}
+
+host::GameObject* WorldView::ShownBeforeTheBus(const host::GameObject& driving) const {
+  if (!driving.activeInHierarchy()) return nullptr;
+  host::GameObject* best = nullptr;
+  int bestDepth = 0;
+  for (host::GameObject* cam : cameras_) {
+    if (cam == &driving || cam->CompareTag("MainCamera") || IsUnder(cam, &driving)) continue;
+    const int depth = cam->GetComponent<host::Camera>()->depth;
+    if (!best || depth > bestDepth) {
+      best = cam;
+      bestDepth = depth;
+    }
+  }
+  return best;
+}
+
 void WorldView::DrawRenderer(const host::Renderer& r, DrawList& out) {
   auto q = BoxCorners(r.transform(), {}, r.size);
   if (!OnScreen(q)) return;
+  if (r.shape == "bay_lines") {
+    DrawBay(r, q, out);
+    return;
+  }
+  if (r.shape == "success_mark") {
+    DrawSuccessMark(r, q, out);
+    return;
+  }
   std::string_view label = r.shape == "road"     ? "road"
                            : r.shape == "person" ? "person"
                            : r.shape == "car"    ? "car"
@@ -257,9 +372,96 @@ void WorldView::DrawVolume(const host::Collider& c, DrawList& out) {
   const host::ObjectId id = c.gameObject().id();
   out.FillQuad(q, RgbaOf(kind.rgb, 70), kind.label, id);
   out.OutlineQuad(q, RgbaOf(kind.rgb), 2, kind.label, id);
+  // A parking spot's painted bay says what it is.
+  if (HasPaintedBay(c.gameObject())) return;
   const DrawCmd& shape = out[out.size() - 1];
   out.AddText({shape.box.x - 40, shape.box.y - 16, shape.box.w + 80, 14}, kind.label, 13,
               RgbaOf(kind.rgb), TextAlign::Centre, "volume label", id);
+}
+
+void WorldView::DrawBay(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out) {
+  // The painted bay: its two sides and its back (corners 0 and 1 are at the far end, the mouth
+  // between 2 and 3 stays open), over a faint fill that marks the place.
+  const host::ObjectId id = r.gameObject().id();
+  const Rgba paint = ShapeColour(r);
+  out.FillQuad(q, RgbaOf(0xffffff, 28), "parking bay", id);
+  const float width = std::max(2.0f, kBayLineMetres * zoom_);
+  out.AddLine(q[3], q[0], paint, width, "bay line", id);
+  out.AddLine(q[0], q[1], paint, width, "bay line", id);
+  out.AddLine(q[1], q[2], paint, width, "bay line", id);
+}
+
+void WorldView::DrawSuccessMark(const host::Renderer& r, const std::array<Point, 4>& q,
+                                DrawList& out) {
+  // The bay filled in the mark's colour, a tick over it.
+  const host::ObjectId id = r.gameObject().id();
+  Rgba fill = ShapeColour(r);
+  fill.a = std::max<std::uint8_t>(fill.a, 150);
+  out.FillQuad(q, fill, "success mark", id);
+  Rgba edge = fill;
+  edge.a = 255;
+  out.OutlineQuad(q, edge, 3, "success mark", id);
+  // The tick in the bay's frame: across is q0 to q1, along q1 to q2.
+  auto at = [&](float across, float along) {
+    return Mix(Mix(q[0], q[1], across), Mix(q[3], q[2], across), along);
+  };
+  const float thick = std::max(3.0f, 0.5f * zoom_);
+  out.AddLine(at(0.2f, 0.55f), at(0.45f, 0.7f), RgbaOf(0xffffff), thick, "success tick", id);
+  out.AddLine(at(0.45f, 0.7f), at(0.8f, 0.3f), RgbaOf(0xffffff), thick, "success tick", id);
+}
+
+void WorldView::DrawHurdle(host::GameObject& o, DrawList& out) {
+  const host::Renderer* r = o.GetComponent<host::Renderer>();
+  const host::Collider* c = o.GetComponent<host::Collider>();
+  if (r && !r->enabled) r = nullptr;
+  if (c && !c->enabled) c = nullptr;
+  if (!r && !c) return;
+  const host::Vec3 size = r ? r->size : c->size;
+  const host::Vec3 centre = r ? host::Vec3{} : c->center;
+  auto q = BoxCorners(o.transform(), centre, size);
+  if (!OnScreen(q)) return;
+  const host::ObjectId id = o.id();
+  // Its colour as the level shows it (a hit blinks it red and grey).
+  const Rgba colour = r ? ShapeColour(*r) : RgbaOf(VolumeKindOf(kHurdleTag).rgb);
+  const Rgba edge = Shade(colour, 0.45f);
+  const std::string_view shape = r ? std::string_view(r->shape) : std::string_view("box");
+  if (shape == "cone") {
+    // A cone from above: its round base (an eight-sided one) and its tip.
+    q = AtLeast(q, kLeastHurdlePixels);
+    const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    std::array<Point, 8> ring{};
+    for (int k = 0; k < 8; ++k) {
+      const float a = static_cast<float>(k) * 0.785398f + 0.392699f;
+      const float ca = std::cos(a) * 0.5f, sa = std::sin(a) * 0.5f;
+      ring[static_cast<std::size_t>(k)] = {mid.x + (q[1].x - q[0].x) * ca + (q[2].x - q[1].x) * sa,
+                                           mid.y + (q[1].y - q[0].y) * ca + (q[2].y - q[1].y) * sa};
+    }
+    for (std::size_t k = 0; k < 8; k += 2)
+      out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, colour, "hurdle", id);
+    for (std::size_t k = 0; k < 8; ++k)
+      out.AddLine(ring[k], ring[(k + 1) % 8], edge, 1.5f, "hurdle outline", id);
+    const float tip = std::max(1.5f, std::fabs(q[0].x - q[2].x) * 0.12f);
+    out.FillBox({mid.x - tip, mid.y - tip, 2 * tip, 2 * tip}, RgbaOf(0xffffff), "hurdle tip", id);
+    return;
+  }
+  q = AtLeast(q, kLeastHurdlePixels / 2);
+  out.FillQuad(q, colour, "hurdle", id);
+  if (shape == "barrier") {
+    // Dark stripes across its length.
+    const bool longAcross =
+        (q[1].x - q[0].x) * (q[1].x - q[0].x) + (q[1].y - q[0].y) * (q[1].y - q[0].y) >=
+        (q[2].x - q[1].x) * (q[2].x - q[1].x) + (q[2].y - q[1].y) * (q[2].y - q[1].y);
+    for (float t = 0.125f; t < 1; t += 0.25f) {
+      const Point a = longAcross ? Mix(q[0], q[1], t) : Mix(q[1], q[2], t);
+      const Point b = longAcross ? Mix(q[3], q[2], t + 0.1f) : Mix(q[0], q[3], t + 0.1f);
+      out.AddLine(a, b, edge, std::max(1.5f, 0.15f * zoom_), "hurdle stripe", id);
+    }
+  } else if (shape == "car") {
+    // The windscreen marks its front.
+    out.AddLine(Mix(q[0], q[3], 0.2f), Mix(q[1], q[2], 0.2f), kWindscreen, 3, "hurdle windscreen",
+                id);
+  }
+  out.OutlineQuad(q, edge, 1.5f, "hurdle outline", id);
 }
 
 void WorldView::DrawVehicle(host::GameObject& o, DrawList& out) {
@@ -366,6 +568,8 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   volumes_.clear();
   solids_.clear();
   vehicles_.clear();
+  hurdles_.clear();
+  screenCentre_ = {viewport.x + viewport.w / 2, viewport.y + viewport.h / 2};
   cameras_.clear();
   for (host::GameObject* root : world.sceneRoots()) Collect(*root);
   for (host::GameObject* root : world.keptRoots()) Collect(*root);
@@ -375,7 +579,7 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
 
   // A scene with nothing on the ground (a menu) gets a plain backdrop under its interface.
   const bool city = !ground_.empty() || !blocks_.empty() || !solids_.empty() || !volumes_.empty() ||
-                    !vehicles_.empty() || !people_.empty();
+                    !vehicles_.empty() || !people_.empty() || !hurdles_.empty();
   if (!city) {
     out.FillBox(viewport, kBackdrop, "backdrop");
     return;
@@ -385,6 +589,7 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   for (const host::Renderer* r : blocks_) DrawRenderer(*r, out);
   for (const host::Collider* c : solids_) DrawSolid(*c, out);
   for (const host::Collider* c : volumes_) DrawVolume(*c, out);
+  for (host::GameObject* h : hurdles_) DrawHurdle(*h, out);
   for (host::GameObject* v : vehicles_) DrawVehicle(*v, out);
   for (const host::Renderer* r : people_) DrawRenderer(*r, out);
   if (inStopScene()) {

@@ -1,7 +1,13 @@
 // The top-down view of the active scene: the ground, the roads and buildings, the trigger volumes
 // by kind with a small label, the buses in their garage colours, the traffic and the passengers
-// walking. It follows the bus while the driving camera is shown; when the driving camera is
-// hidden and a stop-scene camera is shown instead, it frames that scene and names it.
+// walking. Before the bus comes, a camera the mode shows meanwhile (a course's preview) is
+// followed where it looks at the ground. It follows the bus while the driving camera is shown (a
+// driving camera with a narrower field of view than the usual one follows closer, keeps the bus
+// in the middle of what the banner adverts leave free and looks a little ahead); when the
+// driving camera is hidden and a stop-scene camera is shown instead, it frames that scene and
+// names it. A parking course's hurdles are drawn as what they are (cones, barriers, parked cars)
+// by their size, in the colour the level gives them; its bay as painted lines, and its success
+// mark once it shows.
 //
 // A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
 // shows models is a showroom: each model is drawn large from the side, as the menu's camera
@@ -40,6 +46,20 @@ class WorldView {
   // Pixels per metre while driving and while a stop scene is framed.
   static constexpr float kDrivingZoom = 5;
   static constexpr float kStopSceneZoom = 9;
+  // The driving camera's field of view the driving zoom stands for; a narrower one frames the
+  // bus closer (half the field, twice the zoom), down to the closest.
+  static constexpr float kDrivingFieldOfView = 60;
+  static constexpr float kClosestFieldOfView = 20;
+  // The tag of the hurdles a parking course sets out; the least size of one on the screen, and
+  // the width of a bay's painted lines.
+  static constexpr std::string_view kHurdleTag = "EnemyH";
+  static constexpr float kLeastHurdlePixels = 12;
+  static constexpr float kBayLineMetres = 0.15f;
+  // A close camera looks ahead of the bus where it will be this long from now, at most this
+  // far, easing this share of the way there each frame.
+  static constexpr float kLeadSeconds = 1.5f;
+  static constexpr float kMostLeadMetres = 6;
+  static constexpr float kLeadEasing = 0.05f;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
@@ -47,11 +67,15 @@ class WorldView {
   // The part of the window the interface leaves free for a showroom's models (empty: all of
   // the viewport).
   Box showroomArea;
+  // The part of the window the adverts leave free (empty: all of the viewport): a close driving
+  // camera keeps the bus in its middle.
+  Box followArea;
   // The last Draw showed models in a showroom (its first command the backdrop, the models
   // after it).
   bool inShowroom() const { return showroom_; }
 
-  // What the last Draw framed: the followed point and, during a stop scene, its camera.
+  // What the last Draw framed: the point in the middle of the view (the bus, or a close camera's
+  // point ahead of it) and, during a stop scene, its camera.
   host::Vec3 centre() const { return centre_; }
   bool inStopScene() const { return stopCamera_.generation != 0; }
   host::ObjectId stopCamera() const { return stopCamera_; }
@@ -70,7 +94,15 @@ class WorldView {
   void DrawVolume(const host::Collider& c, DrawList& out);
   void DrawSolid(const host::Collider& c, DrawList& out);
   void DrawVehicle(host::GameObject& o, DrawList& out);
+  void DrawHurdle(host::GameObject& o, DrawList& out);
+  void DrawBay(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
+  void DrawSuccessMark(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
   void FrameView(runtime::World& world);
+  // Before the bus comes, the camera the mode shows meanwhile besides its driving camera (the
+  // deepest one), or nullptr.
+  host::GameObject* ShownBeforeTheBus(const host::GameObject& driving) const;
+  // Draws the followed point in the middle of the follow area, where it leaves room enough.
+  void CentreInFollowArea();
   // Draws the showroom's models; false when the scene is no showroom.
   bool DrawShowroom(runtime::World& world, DrawList& out);
   void DrawModel(const host::Renderer& r, Box place, float scale, DrawList& out);
@@ -82,10 +114,15 @@ class WorldView {
   std::vector<const host::Collider*> volumes_;
   std::vector<const host::Collider*> solids_;
   std::vector<host::GameObject*> vehicles_;
+  std::vector<host::GameObject*> hurdles_;
   std::vector<host::GameObject*> cameras_;
 
   Box viewport_;
   host::Vec3 centre_;
+  // Where on the screen the followed point is drawn.
+  Point screenCentre_;
+  // How far ahead of the bus a close camera looks.
+  host::Vec3 lead_;
   float zoom_ = kDrivingZoom;
   host::ObjectId stopCamera_;
   host::ObjectId shownCaptionFor_;

@@ -20,6 +20,12 @@ shot fuel-dialogue.png --level 1 --frames 1520 --keys "$here/fuel.keys"
 shot fuel-offer.png --level 1 --frames 1960 --keys "$here/fuel.keys"
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
+# A parking course: a store with the parking mode unlocked and its third level chosen, then the
+# menu's way in.
+"$game" prefs set Parking --int 1 --prefs "$demo/parking.sqlite" >/dev/null
+"$game" prefs set LevelPark_Number --int 2 --prefs "$demo/parking.sqlite" >/dev/null
+"$game" prefs set LevelPark_Unlock --int 2 --prefs "$demo/parking.sqlite" >/dev/null
+shot parking.png --frames 1750 --keys "$here/parking.keys" --prefs "$demo/parking.sqlite"
 "$game" play --demo "$demo" --level 0 >/dev/null
 cp "$demo/3-stop-scene.png" "$here/stop-scene.png"
 cp "$demo/5-level-complete.png" "$here/level-complete.png"
