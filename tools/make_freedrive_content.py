@@ -71,24 +71,15 @@ def approach():
 
 
 def route_points(k):
+    """Spawn, route k's lane through its box and the boarding, the avenue up (or down) to the
+    destination's street, the stop, the alighting volume and a little on."""
     z = LANE_Z[k]
     street, way, stop = DESTINATIONS[k]
+    corner = A_FAR if k == 2 else A_MILL
     cut = stop + way * CUT_AHEAD
-    end = cut + way * 40
-    head = approach() + [(A_MID, z), (PICKED_X, z)]
-    if k == 0:
-        tail = [(A_MILL, z), (A_MILL, street), (stop + STOP_LENGTH, street), (cut, street),
-                (end, street)]
-    elif k == 1:
-        tail = [(A_MILL, z), (A_MILL, street), (stop - STOP_LENGTH, street), (cut, street),
-                (end, street)]
-    elif k == 2:
-        tail = [(A_FAR, z), (A_FAR, street), (stop + STOP_LENGTH, street), (cut, street),
-                (end, street)]
-    else:
-        tail = [(A_MILL, z), (A_MILL, street), (stop - STOP_LENGTH, street), (cut, street),
-                (end, street)]
-    return head + tail
+    return approach() + [(A_MID, z), (PICKED_X, z), (corner, z), (corner, street),
+                         (stop - way * STOP_LENGTH, street), (cut, street),
+                         (cut + way * 40, street)]
 
 
 # The coin route: from the spawn west, round the south-west blocks and back north to Central
