@@ -15,15 +15,17 @@ or in the map editor. Run this again only to start them afresh.
 Coordinates are the city's world metres, as in tools/make_career_content.py: x east, z north
 (the map's y), the ground at 651.5, a yaw of 0 faces +z and 90 faces +x.
 
-A passenger route, as the bus's trigger handler plays it: the bus drives into its lane of the
-pick-up area on Market Street (z 431.7), where the route's box ("P1Box".."P4Box") shows its
-selection marker while the bus stays in it, and on through the boarding volume ("FPickCut")
-that lies across all four lanes: the boarding scene holds the bus, and at its end every route
-whose selection marker is shown boards (destination marker on, pick-up marker off). At the
-destination the bus first meets the stop ("FBusStop2"), which docks it at the stop's middle,
-inside the drop volume ("FNdrop"); the drop shows the route's passengers and lets the bus go
-after its hold; a little further on, the alighting volume ("FDropCut") plays the alighting scene,
-which shows the after-drop marker and hides the destination marker.
+A passenger route, as the bus's trigger handler plays it: the bus comes north up Mill Avenue
+(x 500) in the lane of its route, where the route's box ("P1Box".."P4Box") shows its selection
+marker while the bus stays in it, and on into the boarding volume ("FPickCut") that lies across
+all four lanes where the avenue meets Market Street: the boarding scene holds the bus, turned the
+way its route leaves the crossing (routes 0 and 1 west, route 2 east, route 3 straight on), and
+at its end every route whose selection marker is shown boards (destination marker on, pick-up
+marker off). At the destination the bus first meets the stop ("FBusStop2"), which docks it at
+the stop's middle, inside the drop volume ("FNdrop"); the drop shows the route's passengers and
+lets the bus go after its hold; a little further on, the alighting volume ("FDropCut") plays the
+alighting scene, which turns the bus along the street, shows the after-drop marker and hides the
+destination marker.
 """
 
 import json
@@ -37,49 +39,56 @@ from make_career_content import (  # noqa: E402
     end_buttons, image, nav, obj, panel, r2, rect, renderer, show, text, visual, write_json)
 
 # The streets and avenues the free drive uses (see content/maps/new_city1.tmj).
-S_CENTRAL, S_PARK, S_MARKET, S_HARBOUR, S_NORTH = 0, 200, 431.7, 524.2, 673.6
+S_CENTRAL, S_PARK, S_HARBOUR, S_NORTH = 0, 200, 524.2, 673.6
 S_SOUTH = -352.3
 A_WEST, A_MID, A_MILL, A_EAST, A_FAR = -58.5, 260, 500, 564.1, 711.8
 
 # The bus starts on Central Street, facing east.
 SPAWN = (20.0, S_CENTRAL, 90.0)
 
-# The pick-up area: four lanes across Market Street (40 m wide), driven east; the route boxes
-# cover the lanes from PICK_FROM to PICK_TO and the boarding volume lies across all of them.
-LANE = 10
-LANE_Z = [S_MARKET - 15, S_MARKET - 5, S_MARKET + 5, S_MARKET + 15]
-PICK_FROM, PICK_TO = 330, 390
-PICK_CUT_X, PICK_CUT_DEPTH = 384, 6
-PICKED_X = 400  # where a route leaves the area
+# The pick-up area: four 4 m lanes up Mill Avenue (16 m wide) to Market Street, by route from
+# the west: the routes that turn left keep left. The route boxes cover the lanes from PICK_FROM
+# to PICK_TO; the boarding volume lies across all of them at the crossing, where the bus has the
+# street's width to stand turned in.
+LANE = 4
+LANE_X = {0: A_MILL - 6, 1: A_MILL - 2, 3: A_MILL + 2, 2: A_MILL + 6}
+PICK_FROM, PICK_TO = 340, 426
+PICK_CUT_Z, PICK_CUT_DEPTH = 428, 6
+# Where the bus's middle stands when its front (the coach: 6.25 m ahead) is in the boarding
+# volume; the routes leave the crossing from there the way the boarding turns the bus.
+BOARD_Z = 421
 
-# The destinations: the street, the direction the bus comes along it (+1 east, -1 west) and the
-# middle of the stop. The stop is 20 m long, the drop volume 12 m about the same middle, the
-# alighting volume 40 m further on.
-STOP_LENGTH, DROP_LENGTH, CUT_AHEAD, CUT_DEPTH = 20, 12, 40, 6
+# The destinations: the street, the direction the bus comes along it (+1 east, -1 west; the
+# alighting scene turns the bus west on routes 0 and 2, east on 1 and 3) and the middle of the
+# stop. The stop is 20 m long, the drop volume 12 m about the same middle, the alighting volume
+# CUT_AHEAD further on.
+STOP_LENGTH, DROP_LENGTH, CUT_AHEAD, CUT_DEPTH = 20, 12, 30, 6
 DESTINATIONS = [
-    (S_NORTH, -1, 440),    # route 0: North Road, west of Mill Avenue
-    (S_PARK, +1, 610),     # route 1: Park Street, east of the east avenue
+    (S_HARBOUR, -1, 235),  # route 0: Harbour Street, west of the middle avenue
+    (S_PARK, +1, 320),     # route 1: Park Street, east of the middle avenue
     (S_HARBOUR, -1, 670),  # route 2: Harbour Street, west of the far avenue
     (S_NORTH, +1, 610),    # route 3: North Road, east of the east avenue
 ]
-DEST_NAMES = ["North Road West", "Park Street", "Harbour Street", "North Road East"]
-
-
-def approach():
-    """Spawn to the foot of Market Street, shared by every route."""
-    return [(SPAWN[0], SPAWN[1]), (A_MID, S_CENTRAL)]
+DEST_NAMES = ["Harbour Street West", "Park Street", "Harbour Street East", "North Road"]
+# The avenue each route takes from Market Street to its destination's street.
+CORNER = [A_MID, A_MID, A_FAR, A_MILL]
 
 
 def route_points(k):
-    """Spawn, route k's lane through its box and the boarding, the avenue up (or down) to the
-    destination's street, the stop, the alighting volume and a little on."""
-    z = LANE_Z[k]
+    """Spawn, along Central Street and up Mill Avenue in route k's lane, through its box into the
+    boarding, then along Market Street (or on up the avenue) and the avenue to the destination's
+    street, through the stop and the alighting volume and a little on."""
+    x = LANE_X[k]
     street, way, stop = DESTINATIONS[k]
-    corner = A_FAR if k == 2 else A_MILL
     cut = stop + way * CUT_AHEAD
-    return approach() + [(A_MID, z), (PICKED_X, z), (corner, z), (corner, street),
-                         (stop - way * STOP_LENGTH, street), (cut, street),
-                         (cut + way * 40, street)]
+    points = [(SPAWN[0], SPAWN[1]), (A_MILL, S_CENTRAL), (A_MILL, S_PARK + 40),
+              (x, PICK_FROM - 40), (x, BOARD_Z)]
+    if CORNER[k] == A_MILL:  # straight on up the avenue
+        points += [(A_MILL, BOARD_Z + 40)]
+    else:
+        points += [(CORNER[k], BOARD_Z)]
+    return points + [(CORNER[k], street), (stop - way * STOP_LENGTH, street), (cut, street),
+                     (cut + way * 15, street)]
 
 
 # The coin route: from the spawn west, round the south-west blocks and back north to Central
@@ -135,10 +144,11 @@ def level_map():
         m.rect(layer, "Checkpoint %d" % (i + 1), "FCheckpointx", x, z, sx, sz,
                visual("checkpoint", "#00d2ffaa", height=4))
     layer = m.layer("pickup")
-    for k, z in enumerate(LANE_Z):
-        m.rect(layer, "Route %d Box" % k, "P%dBox" % (k + 1), (PICK_FROM + PICK_TO) / 2, z,
-               PICK_TO - PICK_FROM, LANE, visual("lane", "#2ecc7133", height=4))
-    m.rect(layer, "Boarding", "FPickCut", PICK_CUT_X, S_MARKET, PICK_CUT_DEPTH, 4 * LANE,
+    for k in range(len(DESTINATIONS)):
+        m.rect(layer, "Route %d Box" % k, "P%dBox" % (k + 1), LANE_X[k],
+               (PICK_FROM + PICK_TO) / 2, LANE, PICK_TO - PICK_FROM,
+               visual("lane", "#2ecc7133", height=4))
+    m.rect(layer, "Boarding", "FPickCut", A_MILL, PICK_CUT_Z, 4 * LANE, PICK_CUT_DEPTH,
            visual("stop_marker", "#2ecc7166", height=4))
     layer = m.layer("destinations")
     for k, (street, way, stop) in enumerate(DESTINATIONS):
@@ -178,15 +188,15 @@ def gate(i, x, z, along_x):
 
 def level_template():
     children = []
+    lane_z = (PICK_FROM + PICK_TO) / 2
     for k in range(len(DESTINATIONS)):
         street, way, stop = DESTINATIONS[k]
-        lane_x = (PICK_FROM + PICK_TO) / 2
         # 3k: selection, 3k+1: destination, 3k+2: pick-up
-        children.append(marker("Route %d Selection" % k, lane_x, LANE_Z[k], "lane",
+        children.append(marker("Route %d Selection" % k, LANE_X[k], lane_z, "lane",
                                "#f1c40fcc", False))
         children.append(marker("Route %d Destination" % k, stop, street, "stop_marker",
                                "#e74c3ccc", False))
-        children.append(marker("Route %d Pick-up" % k, lane_x, LANE_Z[k], "stop_marker",
+        children.append(marker("Route %d Pick-up" % k, LANE_X[k], lane_z, "stop_marker",
                                "#2ecc71cc", True))
     # 12 to 17: the stop shelters and the pick-up area's signs
     for k, (street, way, stop) in enumerate(DESTINATIONS):
@@ -194,13 +204,12 @@ def level_template():
         children.append(obj("Shelter %s" % DEST_NAMES[k], [
             renderer("shelter", "#95a5a6", [STOP_LENGTH / 2, 3, 2])],
             position=[r2(stop), GROUND, r2(street - way * (w / 2 + 2))]))
-    children.append(obj("Pick-up Shelter", [renderer("shelter", "#95a5a6", [20, 3, 2])],
-                        position=[r2((PICK_FROM + PICK_TO) / 2), GROUND,
-                                  r2(S_MARKET + 4 * LANE / 2 + 2)]))
-    children.append(obj("Pick-up Sign", [renderer("sign", "#27ae60", [1, 4, 0.2])],
-                        position=[PICK_FROM - 6, GROUND, r2(S_MARKET - 4 * LANE / 2 - 2)]))
-    # 18: shown after a drop, at the foot of Market Street, back towards the pick-up
-    children.append(marker("After Drop", A_MID, S_MARKET, "arrow", "#f1c40fcc", False))
+    children.append(obj("Pick-up Shelter", [renderer("shelter", "#95a5a6", [2, 3, 20])],
+                        position=[r2(A_MILL + 4 * LANE / 2 + 10), GROUND, r2(lane_z)]))
+    children.append(obj("Pick-up Sign", [renderer("sign", "#27ae60", [0.2, 4, 1])],
+                        position=[r2(A_MILL - 4 * LANE / 2 - 10), GROUND, PICK_FROM]))
+    # 18: shown after a drop, at the foot of the pick-up lanes
+    children.append(marker("After Drop", A_MILL, PICK_FROM - 40, "arrow", "#f1c40fcc", False))
     for i, (x, z, along_x) in enumerate(GATES):
         children.append(gate(i, x, z, along_x))
     return {"objects": [obj("Free Drive Level", None, children, map="maps/free_drive.tmj")]}
@@ -248,7 +257,7 @@ def canvas():
         ]),
         text("SpeedMeter", rect(1090, 250, 170, 44), "0", 34),
         # the passenger routes' hints, shown by the manager in the city
-        text("Transport1", rect(360, TOP + 70, 560, 36), "Passengers wait on Market Street",
+        text("Transport1", rect(360, TOP + 70, 560, 36), "Passengers wait on Mill Avenue",
              24, "#2ecc71", active=False),
         text("Transport2", rect(360, TOP + 106, 560, 36), "Choose a lane to choose a route",
              22, "#c8d6ff", active=False),

@@ -25,6 +25,9 @@ using runtime::content::TiledMap;
 
 constexpr int kRoutes = 4;
 constexpr float kBusHalfWidth = 2.55f / 2;
+constexpr float kBusHalfLength = 12.5f / 2;  // the longest bus, the coach
+// The bus's heading at the end of the boarding, by the route chosen (the bus's trigger handler).
+constexpr float kBoardingYaw[kRoutes] = {-74, -90, 90, 0};
 
 std::string Read(const std::string& file) {
   std::ifstream in(std::string(BUSGAME_SOURCE_CONTENT) + "/" + file);
@@ -125,11 +128,21 @@ struct FreeDrive : ::testing::Test {
     return nearest;
   }
 
-  // The volumes of the free-drive map a driver's middle enters along the points, in order.
+  // The front of a bus (the coach) whose middle stands at points[i], heading for points[i + 1].
+  static Flat Front(const std::vector<Flat>& points, std::size_t i) {
+    const std::size_t from = i + 1 < points.size() ? i : i - 1;
+    const float dx = points[from + 1].x - points[from].x, dz = points[from + 1].z - points[from].z;
+    const float n = std::hypot(dx, dz);
+    return {points[i].x + kBusHalfLength * dx / n, points[i].z + kBusHalfLength * dz / n};
+  }
+
+  // The volumes of the free-drive map that the front of a bus whose middle follows the points
+  // enters, in order.
   static std::vector<const MapObject*> Entered(const std::vector<Flat>& points) {
     std::vector<const MapObject*> out;
     std::vector<const MapObject*> inside;
-    for (const Flat& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Flat p = Front(points, i);
       std::vector<const MapObject*> now;
       for (const MapObject& o : map->objects)
         if (o.shape == MapShape::Rectangle && o.collider && Outside(o, p) < 0) now.push_back(&o);
@@ -188,9 +201,15 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
       ASSERT_TRUE(OnRoad(p)) << p.x << ", " << p.z;
       ASSERT_GT(ClearOfBuildings(p), 6) << p.x << ", " << p.z;
     }
+    // after the boarding the route boxes no longer matter: their boarding volume is gone
     std::vector<std::string> seen;
-    for (const MapObject* o : Entered(points))
-      if (o->tag != "FCoins" && o->tag != "FCheckpointx") seen.push_back(o->tag + " " + o->name);
+    bool boarded = false;
+    for (const MapObject* o : Entered(points)) {
+      if (o->tag == "FCoins" || o->tag == "FCheckpointx") continue;
+      if (boarded && o->tag.size() == 5 && o->tag.compare(2, 3, "Box") == 0) continue;
+      boarded = boarded || o->tag == "FPickCut";
+      seen.push_back(o->tag + " " + o->name);
+    }
     const std::string n = std::to_string(k);
     const std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
                                                "FPickCut Boarding", "FBusStop2 Stop " + n,
@@ -199,7 +218,7 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
   }
 }
 
-TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDropAndTheBoardingLiesInEveryBox) {
+TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDrop) {
   for (int k = 0; k < kRoutes; ++k) {
     SCOPED_TRACE(k);
     const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
@@ -208,14 +227,43 @@ TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDropAndTheBoardingLiesInEveryBox
     // docking puts the bus's middle at the stop's, inside the drop
     EXPECT_LT(Outside(*drop, {stop->position.x, stop->position.z}), 0);
   }
+}
+
+TEST_F(FreeDrive, TheBusMeetsTheBoardingInsideItsRouteBoxWithRoomToBeTurned) {
+  const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
   const MapObject* boarding = Tagged("FPickCut").front();
-  for (const char* tag : {"P1Box", "P2Box", "P3Box", "P4Box"}) {
-    const MapObject* box = Tagged(tag).front();
-    // the middle of the lane where it meets the boarding volume lies inside the box, far enough
-    // in that the whole bus (half its length behind) is in it
-    const Flat meet{boarding->position.x - boarding->size.x / 2, box->position.z};
-    EXPECT_LT(Outside(*box, meet), 0) << tag;
-    EXPECT_LT(Outside(*box, {meet.x - 6.25f, meet.z}), 0) << tag;
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<Flat> points = Walk(*Find(*map, "Route " + std::to_string(k)));
+    std::size_t at = 0;
+    while (at < points.size() && Outside(*boarding, Front(points, at)) >= 0) ++at;
+    ASSERT_LT(at, points.size());
+    const Flat middle = points[at];
+    EXPECT_LT(Outside(*Tagged(boxes[k]).front(), middle), 0);
+    // and leaves it the way the boarding turns the bus: the first leg after the boarding point
+    const MapObject& route = *Find(*map, "Route " + std::to_string(k));
+    std::size_t leg = 0;
+    while (leg + 1 < route.points.size() &&
+           !(route.position.z + route.points[leg].z >= middle.z - 0.5f &&
+             std::fabs(route.position.x + route.points[leg].x - middle.x) < 0.5f))
+      ++leg;
+    ASSERT_LT(leg + 1, route.points.size());
+    const float dx = route.points[leg + 1].x - route.points[leg].x;
+    const float dz = route.points[leg + 1].z - route.points[leg].z;
+    float turn = std::atan2(dx, dz) * 180 / 3.14159265f - kBoardingYaw[k];
+    turn = std::remainder(turn, 360.0f);
+    EXPECT_LT(std::fabs(turn), 20) << "leaves at " << turn << " degrees from the boarding's turn";
+    // the boarding turns the bus about its middle: all round it, the road and no building
+    for (int d = 0; d < 16; ++d) {
+      const float a = static_cast<float>(d) * 3.14159265f / 8;
+      const Flat end{middle.x + kBusHalfLength * std::sin(a),
+                     middle.z + kBusHalfLength * std::cos(a)};
+      bool road = false;
+      for (const MapObject& o : city->objects)
+        road = road || (o.renderShape == "road" && Outside(o, end) < 0);
+      EXPECT_TRUE(road) << end.x << ", " << end.z;
+      EXPECT_GT(ClearOfBuildings(end), 0) << end.x << ", " << end.z;
+    }
   }
 }
 
