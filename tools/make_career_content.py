@@ -199,6 +199,11 @@ def bus_template(i):
         obj("Headlights", [{"type": "Light", "color": "#fff4d6", "intensity": 0.8}],
             position=[0, 1.0, half]),
     ]
+    # 8 to 10: the passengers of the free drive's routes 1 to 3 who get off at their drop
+    # (route 0's is the Passenger above)
+    children += [obj("Passenger%d" % k, [renderer("person", color_k, [0.6, 1.75, 0.4])],
+                     active=False, position=[2.6, 0, -1.5 - 0.8 * k])
+                 for k, color_k in ((1, "#27ae60"), (2, "#d35400"), (3, "#8e44ad"))]
     comps = [
         {"type": "RigidBody", "mass": 11000 + 500 * i, "drag": 0, "angularDrag": 0.5},
         {"type": "Collider", "center": [0, height / 2, 0], "size": [2.55, height, length]},
@@ -207,7 +212,9 @@ def bus_template(i):
          "brakingKmhPerSecond": 40, "maxSteerDegreesPerSecond": 60},
         {"type": "AudioSource", "clip": "", "volume": 1},
         {"type": "TriggerEnter", "Anouncements": root, "Cam": root + "/PickUpCamera",
-         "passenger": root + "/Passenger", "Man": root + "/FuelAttendant",
+         "passenger": root + "/Passenger", "passenger1": root + "/Passenger1",
+         "passenger2": root + "/Passenger2", "passenger3": root + "/Passenger3",
+         "Man": root + "/FuelAttendant",
          "anim": root + "/Doors", "ParkingCam": root + "/AfterDropCamera"},
         # the driving lesson's volumes and scheme
         {"type": "TutorialLevel"},

@@ -1,0 +1,324 @@
+// The free drive as shipped: the level object carries the route markers where the bus's handler
+// switches them; a driver who follows a passenger route from the spawn point stays on the
+// career city's roads, clear of its buildings, and passes its own volumes in the order that
+// completes the route (its box and the boarding, then its stop, drop and alighting) and no
+// other route's; the coins and checkpoints stand on the streets along the coin route; the
+// manager has every object it holds for the bus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/content/json_node.h"
+#include "runtime/content/tiled_map.h"
+
+namespace {
+
+using runtime::content::Json;
+using runtime::content::MapObject;
+using runtime::content::MapShape;
+using runtime::content::TiledMap;
+
+constexpr int kRoutes = 4;
+constexpr float kBusHalfWidth = 2.55f / 2;
+constexpr float kBusHalfLength = 12.5f / 2;  // the longest bus, the coach
+// The bus's heading at the end of the boarding, by the route chosen (the bus's trigger handler).
+constexpr float kBoardingYaw[kRoutes] = {-74, -90, 90, 0};
+
+std::string Read(const std::string& file) {
+  std::ifstream in(std::string(BUSGAME_SOURCE_CONTENT) + "/" + file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Json Doc(const std::string& file) {
+  return runtime::content::ParseJson(Read(file));
+}
+
+TiledMap Map(const std::string& file) {
+  return runtime::content::ReadTiledMap(Doc(file));
+}
+
+struct Flat {
+  float x = 0, z = 0;
+};
+
+// How far (x, z) lies outside a rectangle (negative: inside, by that much from its nearest edge).
+float Outside(const MapObject& o, Flat p) {
+  const float yaw = o.yaw * 3.14159265f / 180;
+  const float dx = p.x - o.position.x, dz = p.z - o.position.z;
+  const float across = std::fabs(dx * std::cos(yaw) - dz * std::sin(yaw)) - o.size.x / 2;
+  const float along = std::fabs(dx * std::sin(yaw) + dz * std::cos(yaw)) - o.size.z / 2;
+  return std::max(across, along);
+}
+
+// The points of a polyline, a metre apart along its legs.
+std::vector<Flat> Walk(const MapObject& line) {
+  std::vector<Flat> out;
+  for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+    const Flat a{line.position.x + line.points[i].x, line.position.z + line.points[i].z};
+    const Flat b{line.position.x + line.points[i + 1].x, line.position.z + line.points[i + 1].z};
+    const int steps = std::max(1, static_cast<int>(std::hypot(b.x - a.x, b.z - a.z)));
+    for (int s = 0; s < steps; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(steps);
+      out.push_back({a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t});
+    }
+  }
+  const host::Vec3 last = line.points.back();
+  out.push_back({line.position.x + last.x, line.position.z + last.z});
+  return out;
+}
+
+struct FreeDrive : ::testing::Test {
+  static void SetUpTestSuite() {
+    city = new TiledMap(Map("maps/new_city1.tmj"));
+    level = new Json(Doc("templates/free_drive_level.json")["objects"][0]);
+    map = new TiledMap(Map((*level)["map"].get<std::string>()));
+    scene = new Json(Doc("scenes/free_drive.json"));
+  }
+  static void TearDownTestSuite() {
+    delete city;
+    delete level;
+    delete map;
+    delete scene;
+  }
+
+  static const MapObject* Find(const TiledMap& m, const std::string& name) {
+    for (const MapObject& o : m.objects)
+      if (o.name == name) return &o;
+    return nullptr;
+  }
+  static std::vector<const MapObject*> Tagged(const std::string& tag) {
+    std::vector<const MapObject*> out;
+    for (const MapObject& o : map->objects)
+      if (o.tag == tag) out.push_back(&o);
+    return out;
+  }
+  static const Json* SceneObject(const std::string& name) {
+    for (const Json& o : (*scene)["objects"])
+      if (o.value("name", "") == name) return &o;
+    return nullptr;
+  }
+  static const Json& Manager() {
+    for (const Json& c : SceneObject("FreeDriveManager")->at("components"))
+      if (c["type"] == "FreeGamePlayManager") return c;
+    throw std::runtime_error("no manager");
+  }
+  static Flat Spawn() {
+    const Json& start = SceneObject("StartPoints")->at("children")[0]["position"];
+    return {start[0].get<float>(), start[2].get<float>()};
+  }
+
+  // Whether the bus's middle at p stands on a road of the city with room to its sides, and how
+  // far it keeps from the nearest building.
+  static bool OnRoad(Flat p) {
+    for (const MapObject& o : city->objects)
+      if (o.renderShape == "road" && Outside(o, p) < -kBusHalfWidth) return true;
+    return false;
+  }
+  static float ClearOfBuildings(Flat p) {
+    float nearest = 1e9f;
+    for (const MapObject& o : city->objects)
+      if (o.solid) nearest = std::min(nearest, Outside(o, p));
+    return nearest;
+  }
+
+  // The front of a bus (the coach) whose middle stands at points[i], heading for points[i + 1].
+  static Flat Front(const std::vector<Flat>& points, std::size_t i) {
+    const std::size_t from = i + 1 < points.size() ? i : i - 1;
+    const float dx = points[from + 1].x - points[from].x, dz = points[from + 1].z - points[from].z;
+    const float n = std::hypot(dx, dz);
+    return {points[i].x + kBusHalfLength * dx / n, points[i].z + kBusHalfLength * dz / n};
+  }
+
+  // The volumes of the free-drive map that the front of a bus whose middle follows the points
+  // enters, in order.
+  static std::vector<const MapObject*> Entered(const std::vector<Flat>& points) {
+    std::vector<const MapObject*> out;
+    std::vector<const MapObject*> inside;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Flat p = Front(points, i);
+      std::vector<const MapObject*> now;
+      for (const MapObject& o : map->objects)
+        if (o.shape == MapShape::Rectangle && o.collider && Outside(o, p) < 0) now.push_back(&o);
+      for (const MapObject* o : now)
+        if (std::find(inside.begin(), inside.end(), o) == inside.end()) out.push_back(o);
+      inside = now;
+    }
+    return out;
+  }
+
+  static inline TiledMap* city = nullptr;
+  static inline Json* level = nullptr;
+  static inline TiledMap* map = nullptr;
+  static inline Json* scene = nullptr;
+};
+
+TEST_F(FreeDrive, TheLevelObjectCarriesTheRouteMarkersAsTheHandlerCountsThem) {
+  const Json& children = (*level)["children"];
+  ASSERT_GT(children.size(), 18u);
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const std::string route = "Route " + std::to_string(k);
+    // selection and destination hidden until the bus chooses and boards; the pick-up shown
+    EXPECT_EQ(children[3 * k]["name"], route + " Selection");
+    EXPECT_FALSE(children[3 * k].value("active", true));
+    EXPECT_EQ(children[3 * k + 1]["name"], route + " Destination");
+    EXPECT_FALSE(children[3 * k + 1].value("active", true));
+    EXPECT_EQ(children[3 * k + 2]["name"], route + " Pick-up");
+    EXPECT_TRUE(children[3 * k + 2].value("active", true));
+    // the destination marker stands at the route's stop
+    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
+    ASSERT_TRUE(stop);
+    const Json& at = children[3 * k + 1]["position"];
+    EXPECT_LT(Outside(*stop, {at[0].get<float>(), at[2].get<float>()}), 0);
+  }
+  EXPECT_EQ(children[18]["name"], "After Drop");
+  EXPECT_FALSE(children[18].value("active", true));
+  // one boarding volume for all the lanes; one box per route; a stop, a drop and an alighting
+  // volume per destination
+  EXPECT_EQ(Tagged("FPickCut").size(), 1u);
+  for (const char* tag : {"P1Box", "P2Box", "P3Box", "P4Box"}) EXPECT_EQ(Tagged(tag).size(), 1u);
+  for (const char* tag : {"FBusStop2", "FNdrop", "FDropCut"})
+    EXPECT_EQ(Tagged(tag).size(), static_cast<std::size_t>(kRoutes)) << tag;
+}
+
+TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
+  const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const MapObject* route = Find(*map, "Route " + std::to_string(k));
+    ASSERT_TRUE(route && route->shape == MapShape::Polyline);
+    const std::vector<Flat> points = Walk(*route);
+    EXPECT_NEAR(points.front().x, Spawn().x, 0.01);
+    EXPECT_NEAR(points.front().z, Spawn().z, 0.01);
+    for (const Flat& p : points) {
+      ASSERT_TRUE(OnRoad(p)) << p.x << ", " << p.z;
+      ASSERT_GT(ClearOfBuildings(p), 6) << p.x << ", " << p.z;
+    }
+    // after the boarding the route boxes no longer matter: their boarding volume is gone
+    std::vector<std::string> seen;
+    bool boarded = false;
+    for (const MapObject* o : Entered(points)) {
+      if (o->tag == "FCoins" || o->tag == "FCheckpointx") continue;
+      if (boarded && o->tag.size() == 5 && o->tag.compare(2, 3, "Box") == 0) continue;
+      boarded = boarded || o->tag == "FPickCut";
+      seen.push_back(o->tag + " " + o->name);
+    }
+    const std::string n = std::to_string(k);
+    const std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
+                                               "FPickCut Boarding", "FBusStop2 Stop " + n,
+                                               "FNdrop Drop " + n, "FDropCut Alighting " + n};
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDrop) {
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
+    const MapObject* drop = Find(*map, "Drop " + std::to_string(k));
+    ASSERT_TRUE(stop && drop);
+    // docking puts the bus's middle at the stop's, inside the drop
+    EXPECT_LT(Outside(*drop, {stop->position.x, stop->position.z}), 0);
+  }
+}
+
+TEST_F(FreeDrive, TheBusMeetsTheBoardingInsideItsRouteBoxWithRoomToBeTurned) {
+  const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
+  const MapObject* boarding = Tagged("FPickCut").front();
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<Flat> points = Walk(*Find(*map, "Route " + std::to_string(k)));
+    std::size_t at = 0;
+    while (at < points.size() && Outside(*boarding, Front(points, at)) >= 0) ++at;
+    ASSERT_LT(at, points.size());
+    const Flat middle = points[at];
+    EXPECT_LT(Outside(*Tagged(boxes[k]).front(), middle), 0);
+    // and leaves it the way the boarding turns the bus: the first leg after the boarding point
+    const MapObject& route = *Find(*map, "Route " + std::to_string(k));
+    std::size_t leg = 0;
+    while (leg + 1 < route.points.size() &&
+           !(route.position.z + route.points[leg].z >= middle.z - 0.5f &&
+             std::fabs(route.position.x + route.points[leg].x - middle.x) < 0.5f))
+      ++leg;
+    ASSERT_LT(leg + 1, route.points.size());
+    const float dx = route.points[leg + 1].x - route.points[leg].x;
+    const float dz = route.points[leg + 1].z - route.points[leg].z;
+    float turn = std::atan2(dx, dz) * 180 / 3.14159265f - kBoardingYaw[k];
+    turn = std::remainder(turn, 360.0f);
+    EXPECT_LT(std::fabs(turn), 20) << "leaves at " << turn << " degrees from the boarding's turn";
+    // the boarding turns the bus about its middle: all round it, the road and no building
+    for (int d = 0; d < 16; ++d) {
+      const float a = static_cast<float>(d) * 3.14159265f / 8;
+      const Flat end{middle.x + kBusHalfLength * std::sin(a),
+                     middle.z + kBusHalfLength * std::cos(a)};
+      bool road = false;
+      for (const MapObject& o : city->objects)
+        road = road || (o.renderShape == "road" && Outside(o, end) < 0);
+      EXPECT_TRUE(road) << end.x << ", " << end.z;
+      EXPECT_GT(ClearOfBuildings(end), 0) << end.x << ", " << end.z;
+    }
+  }
+}
+
+TEST_F(FreeDrive, TheCoinsAndCheckpointsStandOnTheStreetsAlongTheCoinRoute) {
+  const MapObject* coinRoute = Find(*map, "Coin Route");
+  ASSERT_TRUE(coinRoute);
+  const std::vector<Flat> points = Walk(*coinRoute);
+  for (const Flat& p : points) ASSERT_TRUE(OnRoad(p)) << p.x << ", " << p.z;
+  auto near = [&](Flat p) {
+    float best = 1e9f;
+    for (const Flat& q : points) best = std::min(best, std::hypot(p.x - q.x, p.z - q.z));
+    return best;
+  };
+  std::vector<Flat> places;
+  for (const char* tag : {"FCoins", "FCheckpointx"})
+    for (const MapObject* o : Tagged(tag)) places.push_back({o->position.x, o->position.z});
+  for (const Json& c : (*level)["children"])
+    if (c.value("tag", "") == "FCheckpointz") {
+      places.push_back({c["position"][0].get<float>(), c["position"][2].get<float>()});
+      bool gate = false, opens = false;
+      for (const Json& comp : c["components"]) {
+        gate = gate || comp["type"] == "ParkingGate";
+        if (comp["type"] == "Animator")
+          for (const Json& t : comp["transitions"])
+            opens = opens || t.value("trigger", "") == "open";
+      }
+      EXPECT_TRUE(gate && opens) << c["name"];
+    }
+  EXPECT_GE(Tagged("FCoins").size(), 20u);
+  for (const Flat& p : places) {
+    EXPECT_TRUE(OnRoad(p)) << p.x << ", " << p.z;
+    EXPECT_GT(ClearOfBuildings(p), 6) << p.x << ", " << p.z;
+    EXPECT_LT(near(p), 1.0f) << p.x << ", " << p.z;
+  }
+  // the coin route meets none of the passenger routes' volumes
+  for (const MapObject* o : Entered(points)) {
+    EXPECT_TRUE(o->tag == "FCoins" || o->tag == "FCheckpointx") << o->name;
+  }
+}
+
+TEST_F(FreeDrive, TheManagerHoldsEveryObjectItSwitches) {
+  const Json& m = Manager();
+  for (const char* field :
+       {"Missions",      "Environment", "buses",           "PlayerPosition", "DriveCamera",
+        "controllers",   "fade",        "Engine",          "objective",      "Boxtext",
+        "loadingscreen", "loadingbar",  "SpeedMeter",      "Transport1",     "Transport2",
+        "checkpoint",    "FcoinScore",  "checkpointScore", "ButtonSound",    "SkipCutScene",
+        "CutScene",      "timerr",      "PromoGameA"}) {
+    ASSERT_TRUE(m.contains(field)) << field;
+    EXPECT_FALSE(m[field].is_null()) << field;
+  }
+  EXPECT_EQ(m["Missions"], Json::array({"FreeDriveLevel"}));
+  EXPECT_EQ(m["buses"].size(), 6u);
+  EXPECT_EQ(m.value("Level_Index", 0), 0);
+  ASSERT_TRUE(SceneObject("MiniMapCamera"));
+}
+
+}  // namespace
