@@ -83,12 +83,14 @@ constexpr Mode kParking{
     .routePrefix = "Parking Route ",
     // Into the bay at a walking pace, on the lane's line round its corners (arcs of 10 m, a bus
     // turning no tighter than 8 m), backing in about the rear axle on an arc of 9 m from the far
-    // side of the lane.
+    // side of the lane; stopping with the bus's leading end on the route's end, whatever its
+    // length.
     .driving = {.cruiseKmh = 20,
                 .cornerKmh = 8,
                 .comfortBrakeMs2 = 1.5f,
                 .stopMetres = 0.15f,
                 .approachKmh = 6,
+                .stopByLeadingEnd = true,
                 .cornerRadiusMetres = 10,
                 .arcStepMetres = 0.25f,
                 .trackPath = true,

@@ -103,8 +103,26 @@ RouteDriver::RouteDriver(host::VehicleController& vehicle, std::vector<host::Vec
       settings_(settings),
       backing_(std::move(backing)) {
   backing_.resize(points_.size(), false);
+  if (settings_.stopByLeadingEnd) PlaceEndByLeadingEnd();
   if (settings_.trackPath && settings_.reverseRadiusMetres > 0) PlaceTurnBacks();
   RoundCorners(points_, backing_, settings_.cornerRadiusMetres, settings_.arcStepMetres);
+}
+
+void RouteDriver::PlaceEndByLeadingEnd() {
+  const host::VehicleController* v = vehicle_.get();
+  const host::Collider* body = v ? v->gameObject().GetComponent<host::Collider>() : nullptr;
+  const std::size_t n = points_.size();
+  if (!body || n < 2) return;
+  // The body's extent ahead of the bus's centre, or behind it where the last leg is backed
+  // along.
+  const float half = body->size.z / 2;
+  const float extent = backing_[n - 1] ? half - body->center.z : half + body->center.z;
+  const host::Vec3 a = points_[n - 2], b = points_[n - 1];
+  const float lx = b.x - a.x, lz = b.z - a.z, l = Length(lx, lz);
+  if (l < 1e-3f || extent <= 0) return;
+  // Never back past the leg's start: the last leg would turn round.
+  const float back = std::min(extent, l * 0.9f);
+  points_[n - 1] = {b.x - lx / l * back, b.y, b.z - lz / l * back};
 }
 
 void RouteDriver::PlaceTurnBacks() {

@@ -33,6 +33,11 @@ struct DriverSettings {
   // limit).
   float approachKmh = 0;
   float approachMetres = 12;
+  // The route's last point is where the bus's leading end stops (its front driving forwards, its
+  // rear backing up), not its centre: the driver stops the centre short of it along the last leg
+  // by the bus's extent that way (its body's collider), so that a bus of any length ends with
+  // its leading end on the same place.
+  bool stopByLeadingEnd = false;
   // Corners rounded off with arcs of this radius before the drive (0: the corners as they are;
   // a corner whose legs are too short for it gets a tighter arc), each drawn with points
   // `arcStepMetres` apart. Where the way turns back the corner stays.
@@ -107,6 +112,9 @@ class RouteDriver {
   // The steering (-1..1, before the reverse's swap) that keeps `at`, moving along `heading`,
   // on the track.
   float TrackSteer(Flat at, Flat heading, float fullLockCurvature);
+  // With `stopByLeadingEnd`: the route's last point moved back along the last leg to where the
+  // bus's centre stands when its leading end is on it.
+  void PlaceEndByLeadingEnd();
   // Where the way turns back into a bay, the forward run's end moved on and aside so that the
   // bus can back in along an arc.
   void PlaceTurnBacks();

@@ -1,9 +1,18 @@
 # The twenty parking levels played headless on a fresh store, one after another through the
 # level-complete popup's next-level button as a player goes: each completes (none touches a
 # hurdle: a touched one fails the level), each unlocks the next, and the store then holds
-# "LevelPark_Unlock" 20. Run: cmake -DBIN=busgame -DSTORE=path -P autoplay_parking.cmake
+# "LevelPark_Unlock" 20. With -DBUS=n the store first holds "SelectedBus" n: the levels are parked
+# with that bus (the default one otherwise).
+# Run: cmake -DBIN=busgame -DSTORE=path [-DBUS=n] -P autoplay_parking.cmake
 set(levels 20)
 file(REMOVE ${STORE} ${STORE}-wal ${STORE}-shm ${STORE}-frames)
+if(DEFINED BUS)
+  execute_process(COMMAND ${BIN} prefs --prefs ${STORE} set SelectedBus ${BUS} --int
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "could not choose bus ${BUS}: ${out}${err}")
+  endif()
+endif()
 execute_process(COMMAND ${BIN} autoplay parking --all --prefs ${STORE}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")

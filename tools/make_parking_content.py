@@ -170,9 +170,16 @@ def layout(lv):
         route = list(way) + [mouth]
         reverse_from = None
     yaw_in = math.degrees(math.atan2(into[0], into[1]))
-    # The bus's centre at the end: its far end (nose, or tail when backing in) inside the spot.
+    # The route's end is where the bus's leading end (its nose, or its tail when backing in)
+    # stops, whatever the bus's length: a quarter of a metre short of the spot's middle, as a bus
+    # rolls on a little while it brakes.
     spot_depth = bay_l - room - 0.5  # the spot's middle, from the mouth
-    stop = add(mouth, into, spot_depth - BUS_LENGTH / 2)
+    stop = add(mouth, into, spot_depth - 0.25)
+    # The spot's volume, a metre deep about its middle, reaches on towards the barrier far enough
+    # that the longest bus can stand over it wholly inside the bay, half a metre to spare.
+    spot_from = spot_depth - 0.5
+    spot_to = max(spot_depth + 0.5, BUS_LENGTH + 0.5)
+    assert spot_to <= bay_l - 0.5
     route.append(stop)
     reverse = list(range(reverse_from, len(route))) if rev else []
 
@@ -270,7 +277,8 @@ def layout(lv):
 
     return dict(start=(way[0][0], way[0][1], heading(way[0], way[1])), route=route,
                 reverse=reverse, mouth=mouth, into=into, yaw_in=yaw_in, bay_w=bay_w,
-                bay_l=bay_l, spot_depth=spot_depth, hurdles=hurdles, coins=coins)
+                bay_l=bay_l, spot_depth=spot_depth, spot_from=spot_from, spot_to=spot_to,
+                hurdles=hurdles, coins=coins)
 
 
 HURDLE_LOOK = {"cone": ("cone", "#ff7f00", 1.0), "barrier": ("barrier", "#f1c40f", 1.1),
@@ -306,18 +314,21 @@ def course_template(lv, L):
     root = "Parking %d" % lv
     bay_w, bay_l = L["bay_w"], L["bay_l"]
     centre = add(L["mouth"], L["into"], bay_l / 2)
-    spot_z = L["spot_depth"] - bay_l / 2  # the spot's middle, in the bay's frame
+    # The spot's volume: its middle in the bay's frame, and its depth.
+    spot_z = (L["spot_from"] + L["spot_to"]) / 2 - bay_l / 2
+    spot_d = L["spot_to"] - L["spot_from"]
     children = [
         # 0: the parking spot: its volume completes the level; child 1 is the success mark
         obj("Parking Spot", [
             {"type": "Collider", "isTrigger": True, "center": [0, 1.5, r2(spot_z)],
-             "size": [r2(bay_w - 0.8), 3, 1.0]},
+             "size": [r2(bay_w - 0.8), 3, r2(spot_d)]},
         ], [
             obj("Bay Lines", [renderer("bay_lines", "#ffffff", [bay_w, 0.02, bay_l])],
                 position=[0, 0.01, 0]),
             obj("Success Mark", [renderer("success_mark", "#2ecc71aa", [bay_w, 0.05, bay_l])],
                 active=False, position=[0, 0.03, 0]),
-            obj("Spot Marker", [renderer("stop_marker", "#36d16a66", [bay_w - 0.8, 0.02, 1.0])],
+            obj("Spot Marker", [renderer("stop_marker", "#36d16a66", [bay_w - 0.8, 0.02,
+                                                                     r2(spot_d)])],
                 position=[0, 0.02, r2(spot_z)]),
         ], tag="ParkLevelComplete", position=[r2(centre[0]), GROUND, r2(centre[1])],
             rotation=[0, r2(L["yaw_in"]), 0]),

@@ -173,7 +173,9 @@ TEST_P(ParkingDriverCorners, KeepsToTheRoundedWayWithinAHandsBreadth) {
     worst = std::max(worst, OffWay({p.x, p.z}, way));
   }));
   EXPECT_LT(worst, 0.25f);
-  EXPECT_LT(host::Vec3::Distance(v->transform().position(), route.back()), 0.5f);
+  // The route's end is where the bus's nose stops.
+  const host::Transform& t = v->transform();
+  EXPECT_LT(host::Vec3::Distance(t.position() + t.forward() * kHalfLength, route.back()), 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,9 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 // bus must stand straight in the bay, its tail short of the bay's back.
 TEST_F(ParkingDriver, BacksIntoANarrowBayWithItsTailInsideTheLines) {
   const float mouthX = -3.75f, bayZ = 20, bayHalf = 1.75f, bayLength = 13.5f;
-  // The lane's end 12 m past the bay; in front of the bay's mouth; the centre 6 m into the bay.
+  // The lane's end 12 m past the bay; in front of the bay's mouth; the tail 12 m into the bay
+  // (the route's end is where the leading end stops), the centre 6 m.
   const std::vector<host::Vec3> route{
-      {0, 0, 0}, {0, 0, bayZ + 12}, {mouthX + 1.5f, 0, bayZ}, {mouthX - 6, 0, bayZ}};
+      {0, 0, 0}, {0, 0, bayZ + 12}, {mouthX + 1.5f, 0, bayZ}, {mouthX - 12, 0, bayZ}};
   host::VehicleController* v = Bus(route);
   autoplay::RouteDriver driver(*v, route, Parking(), {false, false, true, true});
   float worstTail = 0, deepest = 0;

@@ -67,7 +67,7 @@ float OffRoute(host::Vec3 p, const std::vector<host::Vec3>& route) {
   return best;
 }
 
-class RouteDriverTest : public ::testing::TestWithParam<RouteCase> {
+class DriverWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     Journal().clear();
@@ -104,6 +104,8 @@ class RouteDriverTest : public ::testing::TestWithParam<RouteCase> {
   runtime::MemoryPrefs prefs;
   std::unique_ptr<runtime::World> world;
 };
+
+class RouteDriverTest : public DriverWorld, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(RouteDriverTest, FollowsTheRouteThroughItsVolumesAndStopsAtTheEnd) {
   const RouteCase& c = GetParam();
@@ -150,7 +152,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"A enter", "A exit"}}),
     [](const ::testing::TestParamInfo<RouteCase>& p) { return p.param.name; });
 
-using RouteDriverEndTest = RouteDriverTest;
+using RouteDriverEndTest = DriverWorld;
+
+// Stopping by the leading end: buses of different lengths, their bodies not always centred on
+// them, end with their front (driving forwards) or their rear (backing up) on the route's end.
+struct LeadingEndCase {
+  std::string name;
+  float length;
+  float centerZ;  // the body's collider, this far ahead of the bus's centre
+  bool backing;   // the last leg is backed along
+};
+
+class LeadingEndTest : public DriverWorld, public ::testing::WithParamInterface<LeadingEndCase> {};
+
+TEST_P(LeadingEndTest, TheBusStopsWithItsLeadingEndOnTheRoutesEnd) {
+  const LeadingEndCase& c = GetParam();
+  const std::vector<host::Vec3> route =
+      c.backing ? std::vector<host::Vec3>{{0, 0, 0}, {0, 0, 40}, {0, 0, 22}}
+                : std::vector<host::Vec3>{{0, 0, 0}, {0, 0, 40}};
+  host::VehicleController* v = Bus(route);
+  host::Collider* body = v->gameObject().GetComponent<host::Collider>();
+  body->size.z = c.length;
+  body->center.z = c.centerZ;
+  autoplay::DriverSettings settings;
+  settings.cruiseKmh = 20;
+  settings.cornerKmh = 8;
+  settings.comfortBrakeMs2 = 1.5f;
+  settings.stopMetres = 0.15f;
+  settings.approachKmh = 6;
+  settings.stopByLeadingEnd = true;
+  std::vector<bool> backing(route.size(), false);
+  if (c.backing) backing.back() = true;
+  autoplay::RouteDriver driver(*v, route, settings, backing);
+  for (int frame = 0; frame < 60 * 120 && !driver.arrived(); ++frame) {
+    driver.Drive();
+    world->Step(1.0 / 60.0);
+  }
+  ASSERT_TRUE(driver.arrived());
+  const host::Transform& t = v->transform();
+  const float ahead = c.backing ? c.centerZ - c.length / 2 : c.centerZ + c.length / 2;
+  const host::Vec3 lead = t.position() + t.forward() * ahead;
+  EXPECT_NEAR(lead.z, route.back().z, 0.3f);
+  EXPECT_NEAR(lead.x, 0, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, LeadingEndTest,
+                         ::testing::Values(LeadingEndCase{"ShortForwards", 10, 0, false},
+                                           LeadingEndCase{"LongForwards", 12.5f, 0, false},
+                                           LeadingEndCase{"OffCentreForwards", 11, 0.75f, false},
+                                           LeadingEndCase{"ShortBacking", 10, 0, true},
+                                           LeadingEndCase{"LongBacking", 12.5f, 0, true},
+                                           LeadingEndCase{"OffCentreBacking", 11, 0.75f, true}),
+                         [](const ::testing::TestParamInfo<LeadingEndCase>& p) {
+                           return p.param.name;
+                         });
 
 TEST_F(RouteDriverEndTest, ABusThatIsGoneEndsTheDriveWithoutACrash) {
   std::vector<host::Vec3> route{{0, 0, 0}, {0, 0, 100}};

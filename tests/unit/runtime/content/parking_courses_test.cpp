@@ -70,6 +70,16 @@ struct Course {
       points.push_back({p[0].get<float>(), p[2].get<float>()});
     return points;
   }
+  // The way the bus's centre goes: the route's end is where its leading end stops, so the centre
+  // stops short of it along the last leg by half the bus's length, the shortest bus deepest.
+  std::vector<Flat> CentreRoute() const {
+    std::vector<Flat> points = Route();
+    const Flat a = points[points.size() - 2], b = points.back();
+    const float l = std::hypot(b.x - a.x, b.z - a.z);
+    const float back = kShortestBus / 2;
+    points.back() = {b.x - (b.x - a.x) / l * back, b.z - (b.z - a.z) / l * back};
+    return points;
+  }
   std::vector<int> Reverse() const {
     const Json& route = Child("Route")->at("components")[0];
     return route.contains("reverse") ? route["reverse"].get<std::vector<int>>()
@@ -106,15 +116,47 @@ TEST(ParkingCourses, TheSpotIsChildZeroWithItsSuccessMarkHidden) {
   }
 }
 
-TEST(ParkingCourses, TheRouteEndsInTheBayWithTheBusOverTheSpot) {
+// The lengths of the buses a player may choose: their bodies' colliders, along the bus.
+std::vector<float> BusLengths() {
+  std::vector<float> lengths;
+  for (int i = 0;; ++i) {
+    const std::string text = Read(Numbered("templates/bus_%d.json", i));
+    if (text.empty()) break;
+    const Json doc = runtime::content::ParseJson(text);
+    for (const Json& c : doc["objects"][0]["components"])
+      if (c.value("type", "") == "Collider") lengths.push_back(c["size"][2].get<float>());
+  }
+  return lengths;
+}
+
+// The route's end is where the bus's leading end stops (its nose driving in, its tail backing
+// in): there it lies on the spot's volume, which completes the level as the leading end enters
+// it, well short of the bay's back barrier, whatever the bus's length. A player's bus, the
+// shortest and the longest alike, can lie over the spot wholly inside the bay's lines, short of
+// the barrier.
+TEST(ParkingCourses, EveryBusReachesTheSpotInsideTheBayShortOfItsBarrier) {
+  const std::vector<float> lengths = BusLengths();
+  ASSERT_EQ(lengths.size(), 6u);
+  const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+  EXPECT_FLOAT_EQ(*shortest, kShortestBus);
+  EXPECT_FLOAT_EQ(*longest, kBusLength);
   for (int level = 0; level < kLevels; ++level) {
     SCOPED_TRACE(level);
     const Course c = Load(level);
     const Json& spot = c.root["children"][0];
     const Json& lines = spot["children"][0]["components"][0]["size"];
     const float bayWidth = lines[0].get<float>(), bayLength = lines[2].get<float>();
+    const float mouth = -bayLength / 2;
     const Json& volume = spot["components"][0];
     const float spotFrom = volume["center"][2].get<float>() - volume["size"][2].get<float>() / 2;
+    const float spotTo = spotFrom + volume["size"][2].get<float>();
+    // The back barrier's face towards the bay.
+    float barrier = 1e9f;
+    for (const MapObject& o : c.map.objects)
+      if (o.name == "Bay Barrier")
+        barrier = InSpot(spot, {o.position.x, o.position.z}).z - std::min(o.size.x, o.size.z) / 2;
+    ASSERT_LT(barrier, 1e8f);
+    EXPECT_GT(barrier, bayLength / 2 - 0.05f);
     const std::vector<Flat> route = c.Route();
     const Flat end = InSpot(spot, route.back());
     const Flat before = InSpot(spot, route[route.size() - 2]);
@@ -122,13 +164,22 @@ TEST(ParkingCourses, TheRouteEndsInTheBayWithTheBusOverTheSpot) {
     EXPECT_NEAR(end.x, 0, 0.05);
     EXPECT_NEAR(before.x, 0, 0.05);
     EXPECT_GT(end.z, before.z);
-    // The bus standing at the end: its far end reaches the spot and stays short of the bay's
-    // back; a shorter bus still reaches it with its far end when driven on to the back.
-    const float farEnd = end.z + kBusLength / 2;
-    EXPECT_GT(farEnd, spotFrom);
-    EXPECT_LT(farEnd, bayLength / 2);
-    EXPECT_GT(end.z + kShortestBus / 2, -bayLength / 2);
+    // The leading end at the route's end: on the spot, with room to roll on a little as the bus
+    // brakes, and half a metre at least short of the barrier.
+    EXPECT_GT(end.z, spotFrom + 0.2f);
+    EXPECT_LT(end.z + 0.3f, spotTo);
+    EXPECT_LT(end.z + 0.5f, barrier);
     EXPECT_LT(kBusHalfWidth * 2, bayWidth);
+    for (const float length : {*shortest, *longest}) {
+      SCOPED_TRACE(length);
+      // The last leg holds the bus's centre when its leading end stands at the end.
+      EXPECT_GT(end.z - before.z, length / 2 + 1);
+      // The depths the leading end may lie at with the bus wholly inside the bay's lines and
+      // short of the barrier take in half a metre of the spot at least.
+      const float deepest = std::min(barrier, spotTo);
+      const float shallowest = std::max(mouth + length, spotFrom);
+      EXPECT_GT(deepest - shallowest, 0.5f - 0.01f);
+    }
   }
 }
 
@@ -136,7 +187,7 @@ TEST(ParkingCourses, NoHurdleStandsInTheWayOfTheRoute) {
   for (int level = 0; level < kLevels; ++level) {
     SCOPED_TRACE(level);
     const Course c = Load(level);
-    const std::vector<Flat> route = c.Route();
+    const std::vector<Flat> route = c.CentreRoute();
     int hurdles = 0;
     for (const MapObject& o : c.map.objects) {
       if (o.tag != "EnemyH") continue;
