@@ -41,6 +41,7 @@ constexpr Mode kCareer{
     .completedField = "comp",
     .routeField = "levelPrefab",
     .routePrefix = "Route ",
+    .controlsField = {},
     .presses = kCareerPresses,
     .nextLevel = "NextCareerLevel",
     .menuScene = "MainMenu",
@@ -92,6 +93,7 @@ constexpr Mode kParking{
                 .reverseLeadMetres = 6,
                 .approachKmh = 6,
                 .cornerRadiusMetres = 8.5f},
+    .controlsField = {},
     .presses = kParkingPresses,
     .nextLevel = "ParkNextLevel",
     // No way in through the menu: the first level is started directly, the next ones through
@@ -140,6 +142,7 @@ constexpr Mode kHalloween{
     .completedField = "comp",
     .routeField = "levelPrefab",
     .routePrefix = "Halloween Route ",
+    .controlsField = "controllers",
     .presses = kHalloweenPresses,
     .nextLevel = "NextHallooweenLevel",
     .menuScene = "MainMenu",

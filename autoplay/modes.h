@@ -61,6 +61,10 @@ struct Mode {
   std::string_view routePrefix;
   // How the driver drives the mode's routes.
   DriverSettings driving{};
+  // The manager's object of the on-screen driving controls: while it is hidden (before the
+  // engine is started, through a stop scene) the autopilot's hands are off the pedals and the
+  // wheel, as a player's are. None: it drives throughout.
+  std::string_view controlsField;
   // The operations of the buttons a player presses during a level, and the one that goes on to
   // the next level at its end.
   std::span<const std::string_view> presses;

@@ -115,8 +115,9 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     EXPECT_TRUE(manager->instance) << m->manager << " binds no single instance";
     EXPECT_FALSE(m->completedField.empty());
     EXPECT_FALSE(m->routeField.empty());
-    for (std::string_view f : {m->failedField, m->completedField, m->routeField}) {
-      if (f.empty()) continue;  // a mode where nothing fails
+    for (std::string_view f :
+         {m->failedField, m->completedField, m->routeField, m->controlsField}) {
+      if (f.empty()) continue;  // a mode where nothing fails, or driven throughout
       const host::FieldInfo* fi = manager->FindField(f);
       ASSERT_NE(fi, nullptr) << f;
       EXPECT_EQ(fi->kind, host::ValueKind::Object) << f;
