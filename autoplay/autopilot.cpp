@@ -51,7 +51,16 @@ void Autopilot::Hands() {
     if (inView && !p.inView) runtime::PressButton(engine_.world(), *b);
     p.inView = inView;
   }
-  if (driver_) driver_->Drive();
+  if (!driver_) return;
+  host::VehicleController* bus = bus_.get();
+  if (bus && controls_ && !Shown(controls_)) {
+    // Nothing on screen to drive with: the pedals and the wheel let go.
+    bus->throttle = 0;
+    bus->brake = 0;
+    bus->steer = 0;
+    return;
+  }
+  driver_->Drive();
 }
 
 void Autopilot::Step(LevelResult* r) {
@@ -87,7 +96,8 @@ bool Autopilot::TakeOver(int level, std::string& why) {
 bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   driver_.reset();
   manager_.reset();
-  failed_ = completed_ = nullptr;
+  failed_ = completed_ = controls_ = nullptr;
+  bus_.reset();
   host::VehicleController* bus = nullptr;
   for (double t = 0; t < 30 && !bus; t += kFrame) {
     Step(r);
@@ -101,6 +111,8 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   manager_ = manager;
   failed_ = ObjectFieldInfo(*manager, mode_.failedField);
   completed_ = ObjectFieldInfo(*manager, mode_.completedField);
+  controls_ = ObjectFieldInfo(*manager, mode_.controlsField);
+  bus_ = bus;
   const host::Route* route = FindRoute(level);
   if (!route || route->points.empty()) {
     why = "no route to drive";

@@ -16,6 +16,7 @@
 #include "host/bindings.h"
 #include "host/components.h"
 #include "host/ref.h"
+#include "host/vehicle.h"
 #include "runtime/engine.h"
 
 namespace autoplay {
@@ -64,7 +65,8 @@ class Autopilot {
   // manager and bus are there, then sets the drive along the level's route. False, with the
   // reason, when it cannot.
   bool TakeOver(int level, std::string& why);
-  // What the autopilot's hands do in a frame: press the controls that came into view, drive.
+  // What the autopilot's hands do in a frame: press the controls that came into view, drive
+  // (while the mode's driving controls are on screen).
   void Hands();
   // The drive along the route, once taken over.
   const RouteDriver* driver() const { return driver_.get(); }
@@ -103,6 +105,8 @@ class Autopilot {
   host::Ref<host::Behaviour> manager_;
   const host::FieldInfo* failed_ = nullptr;
   const host::FieldInfo* completed_ = nullptr;
+  const host::FieldInfo* controls_ = nullptr;
+  host::Ref<host::VehicleController> bus_;
 };
 
 }  // namespace autoplay

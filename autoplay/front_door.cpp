@@ -10,6 +10,7 @@
 #include "host/scroll_lists.h"
 #include "runtime/content/library.h"
 #include "runtime/controls.h"
+#include "runtime/services/services.h"
 
 namespace autoplay {
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr std::string_view kSwitch = "SetActive";
+// How long a rewarded advert may take to come once asked for.
+constexpr double kAdvertWaitSeconds = 10;
 
 bool Switches(runtime::World& world, const host::Button& button, const host::GameObject& object,
               int shown) {
@@ -125,6 +128,36 @@ bool ClosePopup(runtime::World& world, std::string_view className) {
   return close && runtime::PressButton(world, *close);
 }
 
+int WatchToUnlock(runtime::Engine& engine, std::string_view unlockOp, const FrameStep& frame,
+                  std::string& why, int mostAdverts) {
+  runtime::World& world = engine.world();
+  runtime::AdNetworkSim& ads = engine.services().ads();
+  auto cover = [&](const host::Button& b) { return Calls(b, unlockOp); };
+  int watched = 0;
+  for (host::Button* b = nullptr; watched < mostAdverts && (b = FindControl(world, cover));
+       ++watched) {
+    runtime::PressButton(world, *b);
+    frame();
+    frame();
+    // The menu's overlay waits for the advert, then shows it.
+    for (int i = 0, n = Frames(kAdvertWaitSeconds); i < n && !ads.fullScreenOnScreen(); ++i)
+      frame();
+    if (!ads.fullScreenOnScreen() || !ads.Reward()) {
+      why = "no rewarded advert came";
+      return -1;
+    }
+    frame();
+    ads.Close();
+    frame();
+    frame();
+  }
+  if (FindControl(world, cover)) {
+    why = "still locked after " + std::to_string(watched) + " rewarded adverts";
+    return -1;
+  }
+  return watched;
+}
+
 bool PageTo(host::Button& tile, const FrameStep& frame) {
   const host::Ref<host::Button> held(&tile);
   std::optional<host::scroll_lists::ListOnScreen> list = ListOf(tile);
@@ -197,6 +230,11 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
     }
     if (!ShownObject(list)) {
       listShown = 0;
+      // A locked mode's control is under its cover.
+      if (!mode.modeUnlock.empty() && WatchToUnlock(engine, mode.modeUnlock, frame, why) < 0) {
+        why = "the " + std::string(mode.name) + " mode is locked: " + why;
+        return false;
+      }
       // The mode page's control of the mode, else the opening page's play control.
       host::Button* next =
           FindControl(world, [&](const host::Button& b) { return Calls(b, mode.modeControl); });

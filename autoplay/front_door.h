@@ -43,13 +43,21 @@ bool ReachScene(runtime::Engine& engine, std::string_view scene, double seconds,
 // when it pressed.
 bool ClosePopup(runtime::World& world, std::string_view className);
 
+// A locked mode unlocked as a player does: while a control running `unlockOp` (the cover over
+// the mode's control) can be pressed, it is pressed and the rewarded advert it asks for watched to
+// its end, at most `mostAdverts` times. The adverts watched, or -1, with the reason, when no advert
+// came or the mode stayed locked.
+int WatchToUnlock(runtime::Engine& engine, std::string_view unlockOp, const FrameStep& frame,
+                  std::string& why, int mostAdverts = 10);
+
 // Scrolls the published list that holds the tile (host/scroll_lists.h, as the front ends
 // scroll it) a page at a time until the tile, at rest, lies inside the part of the canvas the
 // list shows. False when no published list holds the tile or it never came into view.
 bool PageTo(host::Button& tile, const FrameStep& frame);
 
 // In the menu scene (or the start-up before it): the pages a player goes through to the mode's
-// level list, the level's tile pressed and the list's play control. True once the play control
+// level list (a locked mode unlocked on the way), the level's tile pressed and the list's play
+// control. True once the play control
 // was pressed (the mode's scene is then loading); false, with the reason, when the menu did not
 // offer the level (no menu scene, no way to its list, or its tile still locked).
 bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, const FrameStep& frame,

@@ -74,10 +74,9 @@ constexpr std::string_view kMusic = "OnMusicSliderValueChange";
 constexpr std::string_view kMusicKey = "MusicOn";
 
 // Gifts claimed at most while saving for a bus (a week's calendar twice over), adverts watched
-// at most for a mode, and the game time an advert may take to come.
+// at most for a mode.
 constexpr int kMostGifts = 14;
 constexpr int kMostAdverts = 10;
-constexpr double kAdvertWait = 10;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr std::int64_t kDay = 24 * 3600;
 
@@ -154,23 +153,10 @@ void Tour::Showed(const Page& page, bool coins) {
 }
 
 bool Tour::Unlock(const Page& page) {
-  runtime::AdNetworkSim& ads = engine_.services().ads();
-  auto cover = [&](const host::Button& b) { return Calls(b, page.unlockOp); };
-  int watched = 0;
-  for (; watched < kMostAdverts && FindControl(world_, cover); ++watched) {
-    Press(cover);
-    // The menu's overlay waits for the advert, then shows it.
-    for (int i = 0; i < static_cast<int>(kAdvertWait / kFrame) && !ads.fullScreenOnScreen(); ++i)
-      Frames(1);
-    if (!ads.fullScreenOnScreen() || !ads.Reward())
-      return Fail("no rewarded advert came for the " + std::string(page.name));
-    Frames(1);
-    ads.Close();
-    Frames(2);
-  }
-  if (FindControl(world_, cover))
-    return Fail("the " + std::string(page.name) + " stayed locked after " +
-                std::to_string(watched) + " adverts");
+  std::string why;
+  const int watched = WatchToUnlock(
+      engine_, page.unlockOp, [this] { Frames(1); }, why, kMostAdverts);
+  if (watched < 0) return Fail("the " + std::string(page.name) + ": " + why);
   if (watched > 0) {
     ++result_.modesUnlocked;
     Say("mode unlocked: " + std::string(page.name) + " after " + std::to_string(watched) +

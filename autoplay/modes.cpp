@@ -41,12 +41,14 @@ constexpr Mode kCareer{
     .completedField = "comp",
     .routeField = "levelPrefab",
     .routePrefix = "Route ",
+    .controlsField = {},
     .presses = kCareerPresses,
     .nextLevel = "NextCareerLevel",
     .menuScene = "MainMenu",
     .menuPopup = "IntegrationDailyRewards",
     .openingPlay = "MissionSelection",
     .modeControl = "ModeClick",
+    .modeUnlock = {},
     .levelList = "LevelSelection",
     .selectLevel = "LevelControler",
     .playLevel = "playLevel",
@@ -98,6 +100,7 @@ constexpr Mode kParking{
                 .reverseRadiusMetres = 9,
                 .laneOffsetMetres = -3,
                 .bayOffsetMetres = 0.1f},
+    .controlsField = {},
     .presses = kParkingPresses,
     .nextLevel = "ParkNextLevel",
     // No way in through the menu: the first level is started directly, the next ones through
@@ -106,6 +109,7 @@ constexpr Mode kParking{
     .menuPopup = {},
     .openingPlay = {},
     .modeControl = {},
+    .modeUnlock = {},
     .levelList = {},
     .selectLevel = {},
     .playLevel = {},
@@ -113,9 +117,57 @@ constexpr Mode kParking{
     .moments = kParkingMoments,
 };
 
+// ------------------------------------------------------------------------------ Halloween
+
+// The intro's skip control, the engine start, and the stop scenes' offers: the paid fuel and the
+// toll.
+constexpr std::array<std::string_view, 4> kHalloweenPresses{"skipCutScene", "EngineStart",
+                                                            "FuelFill", "PayTollTax"};
+
+constexpr std::string_view kHalloweenManager = "GamePlayManager_H";
+constexpr std::array<Moment, 5> kHalloweenMoments{{
+    {"1-intro.png", Moment::When::Hidden, {kHalloweenManager, "loadingscreen"}, 2.0},
+    {"2-driving.png", Moment::When::Hidden, {kHalloweenManager, "Engine"}, 8.0},
+    {"3-stop-scene.png", Moment::When::StopScene, {}, 1.5},
+    {"4-fuel-dialogue.png", Moment::When::Shown, {kHalloweenManager, "fuelconversation"}, 1.0},
+    // The level-complete popup is the second child of the level-end screen.
+    {"5-level-complete.png", Moment::When::Shown, {kHalloweenManager, "comp", 1}, 1.5},
+}};
+
+constexpr Mode kHalloween{
+    .name = "halloween",
+    .scene = "Halloween",
+    .levels = 10,
+    .levelKey = "Level_Number_H",
+    .coinsKey = "coinAmount",
+    .unlockKey = "Level_Unlock_H",
+    .minutesKey = "Min",
+    .secondsKey = "Sec",
+    .manager = kHalloweenManager,
+    // Nothing in this mode fails a level.
+    .failedField = {},
+    .completedField = "comp",
+    .routeField = "levelPrefab",
+    .routePrefix = "Halloween Route ",
+    .controlsField = "controllers",
+    .presses = kHalloweenPresses,
+    .nextLevel = "NextHallooweenLevel",
+    .menuScene = "MainMenu",
+    .menuPopup = "IntegrationDailyRewards",
+    .openingPlay = "MissionSelection",
+    .modeControl = "ModeClickF",
+    .modeUnlock = "UnlockFreeMode",
+    .levelList = "LevelSelectionHalloween",
+    .selectLevel = "LevelControlerHalloween",
+    .playLevel = "FreeMode",
+    // The next-level control goes back to the menu's Halloween level list.
+    .backToLevels = "NextHallooweenLevel",
+    .moments = kHalloweenMoments,
+};
+
 // ------------------------------------------------------------------------------ the modes
 
-constexpr std::array<const Mode*, 2> kModes{&kCareer, &kParking};
+constexpr std::array<const Mode*, 3> kModes{&kCareer, &kParking, &kHalloween};
 
 constexpr double kStartupStep = 1.0 / 60.0;
 

@@ -51,7 +51,8 @@ struct Mode {
   std::string_view secondsKey;
   // The level's manager (its class's single instance): the level is in play while it is there.
   std::string_view manager;
-  // Objects of the manager whose showing means the level failed, and that it was completed.
+  // Objects of the manager whose showing means the level failed (none in a mode where nothing
+  // fails), and that it was completed.
   std::string_view failedField;
   std::string_view completedField;
   // The manager's object holding the level's route, and the map's route object by name (the
@@ -60,6 +61,10 @@ struct Mode {
   std::string_view routePrefix;
   // How the driver drives the mode's routes.
   DriverSettings driving{};
+  // The manager's object of the on-screen driving controls: while it is hidden (before the
+  // engine is started, through a stop scene) the autopilot's hands are off the pedals and the
+  // wheel, as a player's are. None: it drives throughout.
+  std::string_view controlsField;
   // The operations of the buttons a player presses during a level, and the one that goes on to
   // the next level at its end.
   std::span<const std::string_view> presses;
@@ -70,11 +75,14 @@ struct Mode {
   // opening page's play control and of the mode page's control of this mode; the level list's
   // page (its class) with the list's select operation (its argument is the level) and its play
   // operation (the list's tiles are scrolled into view through the published scrolling lists);
-  // and the level-end control that goes back to the menu's level list.
+  // and the level-end control that goes back to the menu's level list. While the mode is locked,
+  // the cover over its control asks for rewarded adverts (`modeUnlock`, its operation): a player
+  // watches them until the mode is unlocked.
   std::string_view menuScene;
   std::string_view menuPopup;
   std::string_view openingPlay;
   std::string_view modeControl;
+  std::string_view modeUnlock;
   std::string_view levelList;
   std::string_view selectLevel;
   std::string_view playLevel;

@@ -30,6 +30,7 @@ namespace {
 struct PlayOptions {
   std::optional<int> level;
   std::string demo;
+  std::string demoMode = "career";
   std::string screenshot;
   long frames = 0;
   std::string keys;
@@ -194,7 +195,8 @@ int Play(const PlayOptions& o) {
     }
     engine->Launch();
     if (!o.demo.empty()) {
-      code = Demonstrate(*engine, *front, autoplay::Career(), o.level.value_or(0), o.demo);
+      code = Demonstrate(*engine, *front, *autoplay::FindMode(o.demoMode), o.level.value_or(0),
+                         o.demo);
     } else if (o.level && !autoplay::StartLevel(*engine, autoplay::Career(), *o.level, error)) {
       std::cerr << "busgame play: " << error << "\n";
       code = 1;
@@ -237,9 +239,15 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
       ->needs(shot);
   shot->needs(play->get_option("--frames"));
   play->add_option("--demo", o->demo,
-                   "Without a display, the autopilot plays career level --level (default 0) and "
+                   "Without a display, the autopilot plays level --level (default 0) of the "
+                   "--demo-mode (default career) and "
                    "pictures of its key moments go into this folder")
       ->excludes(shot);
+  std::vector<std::string> modes;
+  for (const autoplay::Mode* m : autoplay::Modes()) modes.emplace_back(m->name);
+  play->add_option("--demo-mode", o->demoMode, "The mode whose level the demonstration plays")
+      ->check(CLI::IsMember(modes))
+      ->needs(play->get_option("--demo"));
   play->add_option("--keys", o->keys,
                    "A key script: lines of `FRAME down|up|tap KEY` or `FRAME click X Y`");
   play->add_option("--prefs", o->prefs,

@@ -113,7 +113,11 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     const host::ClassInfo* manager = host::Classes().Find(m->manager);
     ASSERT_NE(manager, nullptr) << m->manager;
     EXPECT_TRUE(manager->instance) << m->manager << " binds no single instance";
-    for (std::string_view f : {m->failedField, m->completedField, m->routeField}) {
+    EXPECT_FALSE(m->completedField.empty());
+    EXPECT_FALSE(m->routeField.empty());
+    for (std::string_view f :
+         {m->failedField, m->completedField, m->routeField, m->controlsField}) {
+      if (f.empty()) continue;  // a mode where nothing fails, or driven throughout
       const host::FieldInfo* fi = manager->FindField(f);
       ASSERT_NE(fi, nullptr) << f;
       EXPECT_EQ(fi->kind, host::ValueKind::Object) << f;
@@ -132,6 +136,9 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
       for (std::string_view op :
            {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel, m->backToLevels})
         EXPECT_TRUE(hasOp(op)) << op;
+      if (!m->modeUnlock.empty()) {
+        EXPECT_TRUE(hasOp(m->modeUnlock)) << m->modeUnlock;
+      }
     }
     for (std::string_view key :
          {m->levelKey, m->coinsKey, m->unlockKey, m->minutesKey, m->secondsKey})

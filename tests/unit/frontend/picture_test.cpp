@@ -146,5 +146,20 @@ TEST(PlayCommand, DemonstrationPicturesTheKeyMomentsOfALevel) {
   std::filesystem::remove_all(dir);
 }
 
+// The mode named by --demo-mode: every moment of its row is pictured (Halloween level 1 has the
+// fuel stop and the drop-off).
+TEST(PlayCommand, DemonstrationPicturesTheMomentsOfTheModeNamed) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("busgame_demo_h_" + std::to_string(::getpid()));
+  CommandRun r = Busgame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                         "play --demo " + dir.string() + " --demo-mode halloween --level 1");
+  EXPECT_EQ(r.code, 0) << r.output;
+  for (const char* picture : {"1-intro.png", "2-driving.png", "3-stop-scene.png",
+                              "4-fuel-dialogue.png", "5-level-complete.png"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / picture)) << picture << "\n" << r.output;
+  EXPECT_NE(r.output.find("5 pictures of halloween level 1"), std::string::npos) << r.output;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace frontend_test
