@@ -287,7 +287,9 @@ def canvas():
         button("PauseButton", rect(1140, TOP, 120, 54), "Pause",
                [show(c + "PausePanel", True), show(h + "PauseButton", False), gm("pause")],
                "#34495e"),
-        button("Engine", rect(1090, 494, 170, 56), "Start Engine", [gm("EngineStart")],
+        # starting the engine puts the briefing and the advert notice away
+        button("Engine", rect(1090, 494, 170, 56), "Start Engine",
+               [gm("EngineStart"), show(h + "Objective", False), show(h + "AdLoading", False)],
                "#c0392b", 24),
         button("SkipCutScene", rect(560, 640, 160, 60), "Skip", [gm("skipCutScene")],
                "#7f8c8d"),
