@@ -89,6 +89,7 @@ void DrawPumpkinIcon(Box b, Rgba colour, host::ObjectId id, DrawList& out) {
     const float a = static_cast<float>(k) * 0.785398f + 0.392699f;
     ring[k] = {mid.x + std::cos(a) * r * 1.1f, mid.y + std::sin(a) * r};
   }
+  out.FillQuad({ring[0], ring[2], ring[4], ring[6]}, colour, "pumpkin icon", id);
   for (std::size_t k = 0; k < 8; k += 2)
     out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, colour, "pumpkin icon", id);
   const Rgba edge{static_cast<std::uint8_t>(colour.r * 0.55f),

@@ -77,6 +77,11 @@ constexpr float kFarthestLookMetres = 80;
 constexpr float kNearLookMetres = 12;
 // A pumpkin's ribs and stem; a bus's beams: how far ahead they reach and how wide they open.
 constexpr Rgba kPumpkinStem = RgbaOf(0x3f6b22);
+constexpr Rgba kBeamWarmth = RgbaOf(0xffc04d);
+constexpr Rgba kLitWindow = RgbaOf(0xffd76a, 150);
+constexpr float kWindowPitch = 7;
+constexpr float kWindowMargin = 3;
+constexpr float kWindowMetres = 1.8f;
 constexpr Rgba kLanternGlow = RgbaOf(0xffe066);
 constexpr Rgba kScarecrowHead = RgbaOf(0xe8c872);
 constexpr float kBeamMetres = 24;
@@ -107,12 +112,14 @@ std::array<Point, 8> Ring(const std::array<Point, 4>& q) {
   return ring;
 }
 
-// A round shape filled and outlined; its ring.
+// A round shape filled and outlined; its ring. A solid one is filled under its middle as well
+// (no seams between its parts).
 std::array<Point, 8> FillRound(const std::array<Point, 4>& q, Rgba fill, Rgba edge,
                                std::string_view label, std::string_view outline, host::ObjectId id,
-                               DrawList& out) {
+                               DrawList& out, bool solid = false) {
   const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
   const std::array<Point, 8> ring = Ring(q);
+  if (solid) out.FillQuad({ring[0], ring[2], ring[4], ring[6]}, fill, label, id);
   for (std::size_t k = 0; k < 8; k += 2)
     out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, fill, label, id);
   for (std::size_t k = 0; k < 8; ++k)
@@ -436,6 +443,31 @@ void WorldView::DrawRenderer(const host::Renderer& r, DrawList& out) {
   }
   const Rgba colour = ShapeColour(r);
   out.FillQuad(q, night_ ? NightOf(colour) : colour, label, r.gameObject().id());
+  if (night_ && r.shape == "building") DrawLitWindows(r, out);
+}
+
+void WorldView::DrawLitWindows(const host::Renderer& r, DrawList& out) {
+  // Some of its windows lit, the same ones every frame (chosen by where they are).
+  const host::Vec3 at = r.transform().position();
+  const int seed = static_cast<int>(std::floor(at.x)) * 31 + static_cast<int>(std::floor(at.z));
+  const float halfX = r.size.x / 2 - kWindowMargin, halfZ = r.size.z / 2 - kWindowMargin;
+  int i = 0;
+  for (float x = -halfX; x <= halfX; x += kWindowPitch, ++i) {
+    int j = 0;
+    for (float z = -halfZ; z <= halfZ; z += kWindowPitch, ++j) {
+      std::uint32_t hash = static_cast<std::uint32_t>(seed) * 73856093u ^
+                           static_cast<std::uint32_t>(i) * 19349663u ^
+                           static_cast<std::uint32_t>(j) * 83492791u;
+      hash ^= hash >> 16;
+      hash *= 0x7feb352du;
+      hash ^= hash >> 15;
+      hash *= 0x846ca68bu;
+      hash ^= hash >> 16;
+      if (hash % 4 != 0) continue;
+      const auto w = BoxCorners(r.transform(), {x, 0, z}, {kWindowMetres, 0, kWindowMetres});
+      out.FillQuad(w, kLitWindow, "lit window", r.gameObject().id());
+    }
+  }
 }
 
 void WorldView::DrawSolid(const host::Collider& c, DrawList& out) {
@@ -521,7 +553,7 @@ void WorldView::DrawHurdle(host::GameObject& o, DrawList& out) {
     q = AtLeast(q, kLeastHurdlePixels);
     const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
     const float radius =
-        RadiusOf(FillRound(q, colour, edge, "hurdle", "hurdle outline", id, out), mid);
+        RadiusOf(FillRound(q, colour, edge, "hurdle", "hurdle outline", id, out, true), mid);
     const float eye = std::max(1.5f, radius * 0.28f);
     for (float across : {-0.4f, 0.4f})
       out.FillBox({mid.x + across * radius - eye / 2, mid.y - radius * 0.3f - eye / 2, eye, eye},
@@ -577,7 +609,7 @@ void WorldView::DrawPumpkin(const host::Renderer& r, DrawList& out) {
   const Rgba edge = Shade(colour, 0.55f);
   const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
   const float radius =
-      RadiusOf(FillRound(q, colour, edge, "pumpkin", "pumpkin outline", id, out), mid);
+      RadiusOf(FillRound(q, colour, edge, "pumpkin", "pumpkin outline", id, out, true), mid);
   for (float across : {-0.4f, 0.4f})
     out.AddLine({mid.x + across * radius, mid.y - 0.75f * radius},
                 {mid.x + across * radius, mid.y + 0.75f * radius}, edge, 1.5f, "pumpkin rib", id);
@@ -599,8 +631,13 @@ void WorldView::DrawHeadlights(const host::GameObject& bus, DrawList& out) {
                                  ToScreen(t.TransformPoint({-h, 0, kBeamMetres}))};
     if (!OnScreen(q)) continue;
     const float strength = std::clamp(l->intensity, 0.0f, 2.0f) / 2;
-    Rgba beam = ToRgba(l->color);
-    beam.a = static_cast<std::uint8_t>(30 + 40 * strength);
+    // The light's colour warmed a little, faint where it falls on the ground.
+    const Rgba c = ToRgba(l->color);
+    auto warm = [](std::uint8_t v, std::uint8_t w) {
+      return static_cast<std::uint8_t>((v + w) / 2);
+    };
+    const Rgba beam{warm(c.r, kBeamWarmth.r), warm(c.g, kBeamWarmth.g), warm(c.b, kBeamWarmth.b),
+                    static_cast<std::uint8_t>(35 + 40 * strength)};
     out.FillQuad(q, beam, "headlights", l->gameObject().id());
   }
 }

@@ -75,7 +75,7 @@ class WorldView {
   static constexpr std::array<float, 2> kFlashAt{0.0f, 0.35f};
   static constexpr float kFlashSeconds = 0.12f;
   // The least size of a pumpkin on the screen.
-  static constexpr float kLeastPumpkinPixels = 18;
+  static constexpr float kLeastPumpkinPixels = 20;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
@@ -115,6 +115,7 @@ class WorldView {
   void DrawSolid(const host::Collider& c, DrawList& out);
   void DrawVehicle(host::GameObject& o, DrawList& out);
   void DrawHurdle(host::GameObject& o, DrawList& out);
+  void DrawLitWindows(const host::Renderer& r, DrawList& out);
   void DrawPumpkin(const host::Renderer& r, DrawList& out);
   void DrawHeadlights(const host::GameObject& bus, DrawList& out);
   void DrawFlashes(DrawList& out);
