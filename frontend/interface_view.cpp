@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "host/vehicle.h"
 #include "runtime/controls.h"
@@ -25,6 +26,9 @@ constexpr Rgba kButtonOff = RgbaOf(0x808080, 160);
 constexpr Rgba kKeyBadge = RgbaOf(0x111111, 220);
 constexpr Rgba kKeyText = RgbaOf(0xffe066);
 constexpr Rgba kSpriteText = RgbaOf(0xffffff, 110);
+// A sprite drawn as what it shows rather than by its name: the pumpkin of a counter.
+constexpr std::string_view kPumpkinSprite = "Pumpkin";
+constexpr Rgba kPumpkinStem = RgbaOf(0x3f6b22);
 constexpr Rgba kTrack = RgbaOf(0x000000, 120);
 constexpr Rgba kSliderFill = RgbaOf(0x4aa3f0);
 
@@ -74,6 +78,33 @@ void InterfaceView::CollectCanvases(host::GameObject& o) {
   for (host::GameObject* child : o.children()) CollectCanvases(*child);
 }
 
+namespace {
+
+// A round pumpkin in the image's colour, its ribs and its stem on top.
+void DrawPumpkinIcon(Box b, Rgba colour, host::ObjectId id, DrawList& out) {
+  const float r = std::min(b.w, b.h) * 0.42f;
+  const Point mid{b.x + b.w / 2, b.y + b.h / 2 + r * 0.1f};
+  std::array<Point, 8> ring{};
+  for (std::size_t k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 0.785398f + 0.392699f;
+    ring[k] = {mid.x + std::cos(a) * r * 1.1f, mid.y + std::sin(a) * r};
+  }
+  out.FillQuad({ring[0], ring[2], ring[4], ring[6]}, colour, "pumpkin icon", id);
+  for (std::size_t k = 0; k < 8; k += 2)
+    out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, colour, "pumpkin icon", id);
+  const Rgba edge{static_cast<std::uint8_t>(colour.r * 0.55f),
+                  static_cast<std::uint8_t>(colour.g * 0.55f),
+                  static_cast<std::uint8_t>(colour.b * 0.55f), colour.a};
+  for (float across : {-0.4f, 0.4f})
+    out.AddLine({mid.x + across * r, mid.y - 0.75f * r}, {mid.x + across * r, mid.y + 0.75f * r},
+                edge, 1.5f, "pumpkin icon", id);
+  const float stem = std::max(2.0f, r * 0.3f);
+  out.FillBox({mid.x - stem / 2, mid.y - r - stem * 0.9f, stem, stem * 1.3f}, kPumpkinStem,
+              "pumpkin icon", id);
+}
+
+}  // namespace
+
 void InterfaceView::DrawImage(const host::Image& image, const Box* clip, DrawList& out) {
   if (!image.enabled) return;
   const Box whole = frame_.ToWindow(image.rect);
@@ -87,6 +118,10 @@ void InterfaceView::DrawImage(const host::Image& image, const Box* clip, DrawLis
     const Box full = Cut({whole.x, whole.y, whole.w * image.fillAmount(), whole.h}, clip);
     if (!Empty(full)) out.FillBox(full, ToRgba(image.color), "Image", id);
     out.OutlineBox(b, RgbaOf(0xffffff, 120), 1, "gauge", id);
+  } else if (image.sprite.name == kPumpkinSprite && Inside(whole, clip)) {
+    DrawPumpkinIcon(b, ToRgba(image.color), id, out);
+    if (backdrop) backdropsEnd_ = out.size();
+    return;
   } else {
     out.FillBox(b, ToRgba(image.color), "Image", id);
   }

@@ -75,6 +75,63 @@ constexpr float kShowroomLeast = 0.2f;
 // is taken to look.
 constexpr float kFarthestLookMetres = 80;
 constexpr float kNearLookMetres = 12;
+// A pumpkin's ribs and stem; a bus's beams: how far ahead they reach and how wide they open.
+constexpr Rgba kPumpkinStem = RgbaOf(0x3f6b22);
+constexpr Rgba kBeamWarmth = RgbaOf(0xffc04d);
+constexpr Rgba kLitWindow = RgbaOf(0xffd76a, 150);
+constexpr float kWindowPitch = 7;
+constexpr float kWindowMargin = 3;
+constexpr float kWindowMetres = 1.8f;
+constexpr Rgba kLanternGlow = RgbaOf(0xffe066);
+constexpr Rgba kScarecrowHead = RgbaOf(0xe8c872);
+constexpr float kBeamMetres = 24;
+constexpr float kBeamWidthMetres = 9;
+
+// The night palette: darker, and bluer.
+Rgba NightOf(Rgba c) {
+  auto s = [](std::uint8_t v, float f, int lift) {
+    return static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(v) * f + lift));
+  };
+  return {s(c.r, 0.28f, 4), s(c.g, 0.32f, 6), s(c.b, 0.45f, 16), c.a};
+}
+
+float Brightness(host::Color c) {
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+// A round shape from above, an eight-sided one inside the box's corners.
+std::array<Point, 8> Ring(const std::array<Point, 4>& q) {
+  const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+  std::array<Point, 8> ring{};
+  for (int k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 0.785398f + 0.392699f;
+    const float ca = std::cos(a) * 0.5f, sa = std::sin(a) * 0.5f;
+    ring[static_cast<std::size_t>(k)] = {mid.x + (q[1].x - q[0].x) * ca + (q[2].x - q[1].x) * sa,
+                                         mid.y + (q[1].y - q[0].y) * ca + (q[2].y - q[1].y) * sa};
+  }
+  return ring;
+}
+
+// A round shape filled and outlined; its ring. A solid one is filled under its middle as well
+// (no seams between its parts).
+std::array<Point, 8> FillRound(const std::array<Point, 4>& q, Rgba fill, Rgba edge,
+                               std::string_view label, std::string_view outline, host::ObjectId id,
+                               DrawList& out, bool solid = false) {
+  const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+  const std::array<Point, 8> ring = Ring(q);
+  if (solid) out.FillQuad({ring[0], ring[2], ring[4], ring[6]}, fill, label, id);
+  for (std::size_t k = 0; k < 8; k += 2)
+    out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, fill, label, id);
+  for (std::size_t k = 0; k < 8; ++k)
+    out.AddLine(ring[k], ring[(k + 1) % 8], edge, 1.5f, outline, id);
+  return ring;
+}
+
+float RadiusOf(const std::array<Point, 8>& ring, Point mid) {
+  float radius = 0;
+  for (const Point& p : ring) radius = std::max(radius, std::fabs(p.y - mid.y));
+  return radius;
+}
 
 Rgba Shade(Rgba c, float f) {
   auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(static_cast<float>(v) * f); };
@@ -171,6 +228,26 @@ bool IsUnder(const host::GameObject* o, const host::GameObject* ancestor) {
   return false;
 }
 
+bool IsPumpkin(const host::Renderer& r) {
+  return r.shape == "pumpkin";
+}
+
+// The point of a lightning's animation cycle it is at, or below zero when it plays none.
+double CycleTime(const host::GameObject& o) {
+  if (const auto* a = o.GetComponent<host::SimpleAnimation>(); a && a->enabled && a->isPlaying())
+    return a->time();
+  if (const auto* a = o.GetComponent<host::Animator>(); a && a->enabled && !a->state().empty())
+    return a->stateTime();
+  return -1;
+}
+
+// Each light of a bus, in its own object (its beams go the way that object faces).
+void LightsOf(const host::GameObject& o, std::vector<const host::Light*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (const auto* l = o.GetComponent<host::Light>(); l && l->enabled) out.push_back(l);
+  for (const host::GameObject* child : o.children()) LightsOf(*child, out);
+}
+
 }  // namespace
 
 const VolumeKind& VolumeKindOf(std::string_view tag) {
@@ -204,7 +281,9 @@ void WorldView::Collect(host::GameObject& o) {
     if (auto* r = dynamic_cast<const host::Renderer*>(c.get())) {
       if (!r->enabled || vehicle) continue;
       drawn = true;
-      if (r->shape == "road")
+      if (IsPumpkin(*r))
+        pumpkins_.push_back(r);
+      else if (r->shape == "road")
         ground_.push_back(r);
       else if (r->shape == "person")
         people_.push_back(r);
@@ -212,6 +291,8 @@ void WorldView::Collect(host::GameObject& o) {
         blocks_.push_back(r);
     } else if (auto* col = dynamic_cast<const host::Collider*>(c.get())) {
       if (!col->enabled || vehicle) continue;
+      const auto* look = o.GetComponent<host::Renderer>();
+      if (col->isTrigger && look && look->enabled && IsPumpkin(*look)) continue;  // the pumpkin
       if (col->isTrigger)
         volumes_.push_back(col);
       else if (!drawn && !o.GetComponent<host::Renderer>())
@@ -220,6 +301,11 @@ void WorldView::Collect(host::GameObject& o) {
       // An overview camera (the mini-map's) looks down on the bus all the time: it frames no
       // scene.
       if (cam->enabled && !host::driving::IsOverviewCamera(o)) cameras_.push_back(&o);
+    } else if (auto* light = dynamic_cast<const host::Light*>(c.get())) {
+      if (!light->enabled) continue;
+      const bool animated =
+          o.GetComponent<host::SimpleAnimation>() || o.GetComponent<host::Animator>();
+      (animated ? lightnings_ : lights_).push_back(light);
     }
   }
   for (host::GameObject* child : o.children()) Collect(*child);
@@ -355,14 +441,42 @@ void WorldView::DrawRenderer(const host::Renderer& r, DrawList& out) {
                 r.gameObject().id());
     return;
   }
-  out.FillQuad(q, ShapeColour(r), label, r.gameObject().id());
+  const Rgba colour = ShapeColour(r);
+  out.FillQuad(q, night_ ? NightOf(colour) : colour, label, r.gameObject().id());
+  if (night_ && r.shape == "building") DrawLitWindows(r, out);
+}
+
+void WorldView::DrawLitWindows(const host::Renderer& r, DrawList& out) {
+  // Some of its windows lit, the same ones every frame (chosen by where they are).
+  const host::Vec3 at = r.transform().position();
+  const int seed = static_cast<int>(std::floor(at.x)) * 31 + static_cast<int>(std::floor(at.z));
+  const float halfX = r.size.x / 2 - kWindowMargin, halfZ = r.size.z / 2 - kWindowMargin;
+  int i = 0;
+  for (float x = -halfX; x <= halfX; x += kWindowPitch, ++i) {
+    int j = 0;
+    for (float z = -halfZ; z <= halfZ; z += kWindowPitch, ++j) {
+      std::uint32_t hash = static_cast<std::uint32_t>(seed) * 73856093u ^
+                           static_cast<std::uint32_t>(i) * 19349663u ^
+                           static_cast<std::uint32_t>(j) * 83492791u;
+      hash ^= hash >> 16;
+      hash *= 0x7feb352du;
+      hash ^= hash >> 15;
+      hash *= 0x846ca68bu;
+      hash ^= hash >> 16;
+      if (hash % 4 != 0) continue;
+      const auto w = BoxCorners(r.transform(), {x, 0, z}, {kWindowMetres, 0, kWindowMetres});
+      out.FillQuad(w, kLitWindow, "lit window", r.gameObject().id());
+    }
+  }
 }
 
 void WorldView::DrawSolid(const host::Collider& c, DrawList& out) {
   auto q = BoxCorners(c.transform(), c.center, c.size);
   if (!OnScreen(q)) return;
   const bool traffic = c.gameObject().CompareTag("Traffic");
-  out.FillQuad(q, traffic ? kCar : kBuilding, traffic ? "car" : "building", c.gameObject().id());
+  const Rgba colour = traffic ? kCar : kBuilding;
+  out.FillQuad(q, night_ ? NightOf(colour) : colour, traffic ? "car" : "building",
+               c.gameObject().id());
 }
 
 void WorldView::DrawVolume(const host::Collider& c, DrawList& out) {
@@ -429,23 +543,44 @@ void WorldView::DrawHurdle(host::GameObject& o, DrawList& out) {
     // A cone from above: its round base (an eight-sided one) and its tip.
     q = AtLeast(q, kLeastHurdlePixels);
     const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
-    std::array<Point, 8> ring{};
-    for (int k = 0; k < 8; ++k) {
-      const float a = static_cast<float>(k) * 0.785398f + 0.392699f;
-      const float ca = std::cos(a) * 0.5f, sa = std::sin(a) * 0.5f;
-      ring[static_cast<std::size_t>(k)] = {mid.x + (q[1].x - q[0].x) * ca + (q[2].x - q[1].x) * sa,
-                                           mid.y + (q[1].y - q[0].y) * ca + (q[2].y - q[1].y) * sa};
-    }
-    for (std::size_t k = 0; k < 8; k += 2)
-      out.FillQuad({mid, ring[k], ring[k + 1], ring[(k + 2) % 8]}, colour, "hurdle", id);
-    for (std::size_t k = 0; k < 8; ++k)
-      out.AddLine(ring[k], ring[(k + 1) % 8], edge, 1.5f, "hurdle outline", id);
+    FillRound(q, colour, edge, "hurdle", "hurdle outline", id, out);
     const float tip = std::max(1.5f, std::fabs(q[0].x - q[2].x) * 0.12f);
     out.FillBox({mid.x - tip, mid.y - tip, 2 * tip, 2 * tip}, RgbaOf(0xffffff), "hurdle tip", id);
     return;
   }
-  q = AtLeast(q, kLeastHurdlePixels / 2);
+  if (shape == "pumpkin_lantern") {
+    // A lantern: a pumpkin with its glowing eyes.
+    q = AtLeast(q, kLeastHurdlePixels);
+    const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    const float radius =
+        RadiusOf(FillRound(q, colour, edge, "hurdle", "hurdle outline", id, out, true), mid);
+    const float eye = std::max(1.5f, radius * 0.28f);
+    for (float across : {-0.4f, 0.4f})
+      out.FillBox({mid.x + across * radius - eye / 2, mid.y - radius * 0.3f - eye / 2, eye, eye},
+                  kLanternGlow, "hurdle glow", id);
+    return;
+  }
+  const bool halloween = shape == "gravestone" || shape == "scarecrow";
+  q = AtLeast(q, halloween ? kLeastHurdlePixels : kLeastHurdlePixels / 2);
+  if (shape == "scarecrow") {
+    // From above: its arms across, its body along, its head where they meet.
+    const float thick = std::max(3.0f, 0.3f * zoom_);
+    out.AddLine(Mix(q[0], q[3], 0.35f), Mix(q[1], q[2], 0.35f), colour, thick, "hurdle", id);
+    out.AddLine(Mix(q[0], q[1], 0.5f), Mix(q[3], q[2], 0.5f), colour, thick, "hurdle", id);
+    const Point head = Mix(Mix(q[0], q[1], 0.5f), Mix(q[3], q[2], 0.5f), 0.35f);
+    const float half = thick * 0.8f;
+    out.FillBox({head.x - half, head.y - half, 2 * half, 2 * half}, kScarecrowHead, "hurdle head",
+                id);
+    return;
+  }
   out.FillQuad(q, colour, "hurdle", id);
+  if (shape == "gravestone") {
+    // A slab with its inscription across.
+    for (float t : {0.35f, 0.55f})
+      out.AddLine(Mix(Mix(q[0], q[3], t), Mix(q[1], q[2], t), 0.2f),
+                  Mix(Mix(q[0], q[3], t), Mix(q[1], q[2], t), 0.8f), edge, 1.5f,
+                  "hurdle inscription", id);
+  }
   if (shape == "barrier") {
     // Dark stripes across its length.
     const bool longAcross =
@@ -462,6 +597,88 @@ void WorldView::DrawHurdle(host::GameObject& o, DrawList& out) {
                 id);
   }
   out.OutlineQuad(q, edge, 1.5f, "hurdle outline", id);
+}
+
+void WorldView::DrawPumpkin(const host::Renderer& r, DrawList& out) {
+  auto q = BoxCorners(r.transform(), {}, r.size);
+  if (!OnScreen(q)) return;
+  // A round orange body with its ribs, its stem on top.
+  q = AtLeast(q, kLeastPumpkinPixels);
+  const host::ObjectId id = r.gameObject().id();
+  const Rgba colour = ShapeColour(r);
+  const Rgba edge = Shade(colour, 0.55f);
+  const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+  const float radius =
+      RadiusOf(FillRound(q, colour, edge, "pumpkin", "pumpkin outline", id, out, true), mid);
+  for (float across : {-0.4f, 0.4f})
+    out.AddLine({mid.x + across * radius, mid.y - 0.75f * radius},
+                {mid.x + across * radius, mid.y + 0.75f * radius}, edge, 1.5f, "pumpkin rib", id);
+  const float stem = std::max(2.0f, radius * 0.35f);
+  out.FillBox({mid.x - stem / 2, mid.y - radius - stem * 0.9f, stem, stem * 1.4f}, kPumpkinStem,
+              "pumpkin stem", id);
+}
+
+void WorldView::DrawHeadlights(const host::GameObject& bus, DrawList& out) {
+  std::vector<const host::Light*> lights;
+  LightsOf(bus, lights);
+  for (const host::Light* l : lights) {
+    // A beam from the light ahead along the ground, opening out.
+    const host::Transform& t = l->transform();
+    const float h = kBeamWidthMetres / 2;
+    const std::array<Point, 4> q{ToScreen(t.TransformPoint({-1.1f, 0, 0})),
+                                 ToScreen(t.TransformPoint({1.1f, 0, 0})),
+                                 ToScreen(t.TransformPoint({h, 0, kBeamMetres})),
+                                 ToScreen(t.TransformPoint({-h, 0, kBeamMetres}))};
+    if (!OnScreen(q)) continue;
+    const float strength = std::clamp(l->intensity, 0.0f, 2.0f) / 2;
+    // The light's colour warmed a little, faint where it falls on the ground.
+    const Rgba c = ToRgba(l->color);
+    auto warm = [](std::uint8_t v, std::uint8_t w) {
+      return static_cast<std::uint8_t>((v + w) / 2);
+    };
+    const Rgba beam{warm(c.r, kBeamWarmth.r), warm(c.g, kBeamWarmth.g), warm(c.b, kBeamWarmth.b),
+                    static_cast<std::uint8_t>(35 + 40 * strength)};
+    out.FillQuad(q, beam, "headlights", l->gameObject().id());
+  }
+}
+
+float WorldView::FlashAt(double cycleSeconds) {
+  for (float at : kFlashAt) {
+    const double into = cycleSeconds - at;
+    if (into >= 0 && into < kFlashSeconds)
+      return 1.0f - 0.5f * static_cast<float>(into / kFlashSeconds);
+  }
+  return 0;
+}
+
+void WorldView::DrawFlashes(DrawList& out) {
+  for (const host::Light* l : lightnings_) {
+    const float flash = FlashAt(CycleTime(l->gameObject()));
+    if (flash <= 0) continue;
+    Rgba white = ToRgba(l->color);
+    const float strength = std::clamp(l->intensity, 0.0f, 2.0f) / 2;
+    white.a = static_cast<std::uint8_t>(200 * flash * std::max(0.4f, strength));
+    out.FillBox(viewport_, white, "lightning", l->gameObject().id());
+  }
+}
+
+bool WorldView::IsNight() const {
+  if (const host::Material* sky = host::SkyMaterial()) {
+    const auto& floats = sky->floats();
+    if (auto it = floats.find("_Exposure"); it != floats.end()) return it->second < kNightExposure;
+    return Brightness(sky->color()) < kNightLight;
+  }
+  // No sky: the steady lights of the scene (not those a bus carries).
+  bool any = false;
+  for (const host::Light* l : lights_) {
+    const host::GameObject* o = &l->gameObject();
+    if (std::any_of(vehicles_.begin(), vehicles_.end(),
+                    [o](const host::GameObject* v) { return IsUnder(o, v); }))
+      continue;
+    if (Brightness(l->color) * l->intensity >= kNightLight) return false;
+    any = true;
+  }
+  return any;
 }
 
 void WorldView::DrawVehicle(host::GameObject& o, DrawList& out) {
@@ -562,6 +779,7 @@ bool WorldView::DrawShowroom(runtime::World& world, DrawList& out) {
 
 void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   viewport_ = viewport;
+  night_ = false;
   ground_.clear();
   blocks_.clear();
   people_.clear();
@@ -569,6 +787,9 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   solids_.clear();
   vehicles_.clear();
   hurdles_.clear();
+  pumpkins_.clear();
+  lights_.clear();
+  lightnings_.clear();
   screenCentre_ = {viewport.x + viewport.w / 2, viewport.y + viewport.h / 2};
   cameras_.clear();
   for (host::GameObject* root : world.sceneRoots()) Collect(*root);
@@ -584,14 +805,19 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
     out.FillBox(viewport, kBackdrop, "backdrop");
     return;
   }
-  out.FillBox(viewport, kGround, "ground");
+  night_ = IsNight();
+  out.FillBox(viewport, night_ ? NightOf(kGround) : kGround, "ground");
   for (const host::Renderer* r : ground_) DrawRenderer(*r, out);
   for (const host::Renderer* r : blocks_) DrawRenderer(*r, out);
   for (const host::Collider* c : solids_) DrawSolid(*c, out);
   for (const host::Collider* c : volumes_) DrawVolume(*c, out);
+  for (const host::Renderer* r : pumpkins_) DrawPumpkin(*r, out);
   for (host::GameObject* h : hurdles_) DrawHurdle(*h, out);
+  if (night_)
+    for (host::GameObject* v : vehicles_) DrawHeadlights(*v, out);
   for (host::GameObject* v : vehicles_) DrawVehicle(*v, out);
   for (const host::Renderer* r : people_) DrawRenderer(*r, out);
+  DrawFlashes(out);
   if (inStopScene()) {
     out.FillBox({viewport.x, viewport.y, viewport.w, 34}, RgbaOf(0x000000, 150), "stop scene");
     out.AddText({viewport.x, viewport.y + 4, viewport.w, 26}, caption_, 22, RgbaOf(0xffffff),

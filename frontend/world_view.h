@@ -9,11 +9,18 @@
 // by their size, in the colour the level gives them; its bay as painted lines, and its success
 // mark once it shows.
 //
+// A night scene (its sky dim, or only dim lights where it has no sky) is drawn in a night
+// palette, a bus that carries lights with their beams ahead of it. A light that plays an
+// animation is a lightning: while it is shown the whole view flashes briefly in its colour, at
+// fixed moments of its animation's cycle (game time, so that a picture is the same each run).
+// Pumpkins (a volume whose look is a pumpkin) are drawn as pumpkins.
+//
 // A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
 // shows models is a showroom: each model is drawn large from the side, as the menu's camera
 // sees it on its stand, in the part of the window the interface leaves free.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +67,15 @@ class WorldView {
   static constexpr float kLeadSeconds = 1.5f;
   static constexpr float kMostLeadMetres = 6;
   static constexpr float kLeadEasing = 0.05f;
+  // A sky darker than this exposure is night; where there is no sky, lights all dimmer than
+  // this (colour brightness times intensity).
+  static constexpr float kNightExposure = 0.4f;
+  static constexpr float kNightLight = 0.25f;
+  // A lightning's flashes: from this many seconds into each cycle of its animation, this long.
+  static constexpr std::array<float, 2> kFlashAt{0.0f, 0.35f};
+  static constexpr float kFlashSeconds = 0.12f;
+  // The least size of a pumpkin on the screen.
+  static constexpr float kLeastPumpkinPixels = 20;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
@@ -80,6 +96,10 @@ class WorldView {
   bool inStopScene() const { return stopCamera_.generation != 0; }
   host::ObjectId stopCamera() const { return stopCamera_; }
   const std::string& stopSceneCaption() const { return caption_; }
+  // The last Draw was of a night scene.
+  bool atNight() const { return night_; }
+  // How strong a lightning's flash is at this time into its animation's cycle (0: none).
+  static float FlashAt(double cycleSeconds);
 
   // The garage index of the bus being driven (for its colour when its template gives none).
   int selectedBus = 0;
@@ -95,6 +115,11 @@ class WorldView {
   void DrawSolid(const host::Collider& c, DrawList& out);
   void DrawVehicle(host::GameObject& o, DrawList& out);
   void DrawHurdle(host::GameObject& o, DrawList& out);
+  void DrawLitWindows(const host::Renderer& r, DrawList& out);
+  void DrawPumpkin(const host::Renderer& r, DrawList& out);
+  void DrawHeadlights(const host::GameObject& bus, DrawList& out);
+  void DrawFlashes(DrawList& out);
+  bool IsNight() const;
   void DrawBay(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
   void DrawSuccessMark(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
   void FrameView(runtime::World& world);
@@ -116,6 +141,11 @@ class WorldView {
   std::vector<host::GameObject*> vehicles_;
   std::vector<host::GameObject*> hurdles_;
   std::vector<host::GameObject*> cameras_;
+  std::vector<const host::Renderer*> pumpkins_;
+  // Steady lights and lightnings (lights that play an animation).
+  std::vector<const host::Light*> lights_;
+  std::vector<const host::Light*> lightnings_;
+  bool night_ = false;
 
   Box viewport_;
   host::Vec3 centre_;
