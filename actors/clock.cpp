@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kParkingManager = "ParkingGamePlay";
 constexpr std::string_view kParkingRank = "parkingRanks";
 constexpr std::string_view kParkingFail = "FailAnalyticsP";
+// The modes in which nothing fails a level, met only by name.
+constexpr std::string_view kHalloweenManager = "GamePlayManager_H";
+constexpr std::string_view kFreeDriveManager = "FreeGamePlayManager";
 }  // namespace
 
 void clock::Bind(host::Binder<clock>& b) {
@@ -76,6 +79,13 @@ void clock::Update() {
     LevelOver();
     TimeOver.checked()->SetActive(true);
     peers::CallInstance(kParkingRank, kParkingFail);
+    return;
+  }
+  // The seasonal mode and free drive fail nothing: a countdown there stops at zero. Nor is the
+  // career time-out theirs to take.
+  if (peers::Instance(kHalloweenManager) || peers::Instance(kFreeDriveManager)) {
+    ShowMinutesZero();
+    LevelOver();
     return;
   }
   if (Level_No == kTimedCareerLevel) {

@@ -272,9 +272,15 @@ def canvas():
             image("FuelGauge", rect(100, 532, 180, 20), "#ffffff", sprite="FuelGreen"),
         ]),
         # the timer panel, shown once the briefing is written
+        # the time the briefing gives: a countdown that runs by itself from when the panel
+        # shows at the end of the briefing, and stops at zero (nothing fails in this mode)
         image("TimerObj", rect(540, TOP, 200, 64), "#000000aa", [
-            text("TimerLabel", rect(550, TOP + 6, 180, 52), "4:00", 40),
-        ], active=False),
+            text("Minutes", rect(550, TOP + 6, 80, 52), "4", 40),
+            text("Colon", rect(630, TOP + 6, 20, 52), ":", 40),
+            text("Seconds", rect(650, TOP + 6, 80, 52), "59", 40),
+        ], active=False, extra=[{"type": "clock", "timersec": h + "TimerObj/Seconds",
+                                 "timermin": h + "TimerObj/Minutes", "Totalmin": 4,
+                                 "totalsec": 59, "playfirst": True}]),
         # the pumpkins hit, on level 7
         image("coin", rect(20, TOP, 200, 54), "#000000aa", [
             image("PumpkinIcon", rect(28, TOP + 7, 40, 40), "#ff7518", sprite="Pumpkin"),

@@ -16,6 +16,12 @@ class ParkingGamePlay : public host::BehaviourOf<ParkingGamePlay> {
   static constexpr std::string_view kClassName = "ParkingGamePlay";
   static void Bind(host::Binder<ParkingGamePlay>&) {}
 };
+// The seasonal mode's manager, present.
+class GamePlayManager_H : public host::BehaviourOf<GamePlayManager_H> {
+ public:
+  static constexpr std::string_view kClassName = "GamePlayManager_H";
+  static void Bind(host::Binder<GamePlayManager_H>&) {}
+};
 class parkingRanks : public host::BehaviourOf<parkingRanks> {
  public:
   static constexpr std::string_view kClassName = "parkingRanks";
@@ -28,7 +34,7 @@ class parkingRanks : public host::BehaviourOf<parkingRanks> {
 
 class ClocksTest : public ActorsTest {
  protected:
-  void MakeClock(int level, bool parking = false) {
+  void MakeClock(int level, bool parking = false, bool seasonal = false) {
     ranksP = nullptr;
     Make(level, [&](runtime::World& w) {
       host::GameObject* o = w.CreateObject("Clock", nullptr);
@@ -41,6 +47,7 @@ class ClocksTest : public ActorsTest {
         w.CreateObject("Parking", nullptr)->AddComponent<ParkingGamePlay>();
         ranksP = w.CreateObject("ParkingRank", nullptr)->AddComponent<parkingRanks>();
       }
+      if (seasonal) w.CreateObject("Halloween", nullptr)->AddComponent<GamePlayManager_H>();
     });
   }
   std::string Sec() const { return countdown->timersec->text(); }
@@ -74,23 +81,28 @@ struct TimeOutCase {
   const char* name;
   int level;
   bool parking;
+  bool seasonal;
   bool timesOut;
+  bool halts;
   int careerFailures;
   int parkingFailures;
 };
 
 TEST_F(ClocksTest, CountdownRunsOutAfter290SecondsOnlyWhereTheLevelHasALimit) {
   const std::vector<TimeOutCase> cases{
-      {"career level 15", 15, false, true, 1, 0},
-      {"career level 14", 14, false, false, 0, 0},
-      {"parking level", 4, true, true, 0, 1},
-      {"parking while the career's level is 15", 15, true, true, 0, 1},
+      {"career level 15", 15, false, false, true, true, 1, 0},
+      {"career level 14", 14, false, false, false, false, 0, 0},
+      {"parking level", 4, true, false, true, true, 0, 1},
+      {"parking while the career's level is 15", 15, true, false, true, true, 0, 1},
+      // Nothing fails in the seasonal mode: its countdown stops at zero, whatever the career's
+      // level is.
+      {"seasonal level while the career's level is 15", 15, false, true, false, true, 0, 0},
   };
   for (const TimeOutCase& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    MakeClock(c.level, c.parking);
+    MakeClock(c.level, c.parking, c.seasonal);
     countdown->playfirst = true;
     const double from = world->gameTime();
     RunTo(from, 289.5);
@@ -98,9 +110,9 @@ TEST_F(ClocksTest, CountdownRunsOutAfter290SecondsOnlyWhereTheLevelHasALimit) {
     EXPECT_TRUE(countdown->playfirst);
     RunTo(from, 290.5);
     EXPECT_EQ(countdown->TimeOver->activeSelf(), c.timesOut);
-    EXPECT_EQ(countdown->playfirst, !c.timesOut);
+    EXPECT_EQ(countdown->playfirst, !c.halts);
     EXPECT_EQ(countdown->Totalmin, -1);
-    EXPECT_EQ(Min(), c.timesOut ? "0" : "-1");
+    EXPECT_EQ(Min(), c.halts ? "0" : "-1");
     EXPECT_EQ(AppEvents("Career_Level_Fail"), c.careerFailures);
     EXPECT_EQ(Logged("TIMEOVER"), c.careerFailures == 1);
     EXPECT_EQ(ranksP ? ranksP->failures : 0, c.parkingFailures);
