@@ -748,6 +748,52 @@ def panel(name, r, title, children, color="#102040e6", active=False, title_size=
     return image(name, r, color, kids, active=active)
 
 
+SETTINGS = "Canvas/SoundSettings"
+
+
+def sound_settings(sound, clicks=(), music="SoundHandler"):
+    """The level's settings panel, opened from the pause panel: the steering scheme and the
+    music and sound levels. Its holder is active from the start, so that the stored levels
+    reach the sources as the level loads (and a manager that hands the settings its own
+    effects source finds them); the panel itself shows only while it is opened. sound is the
+    effects source the sound slider sets, clicks the bindings that play the close button's
+    click."""
+    p = SETTINGS
+    handler = "SliderSettings"
+
+    def slider(name, y, operation):
+        return obj(name, [{"type": "Slider", "rect": rect(560, y, 340, 28), "minValue": 0,
+                           "maxValue": 1, "value": 1,
+                           "onValueChanged": [bind(p, handler, operation)]}])
+
+    return obj("SoundSettings", [
+        {"type": handler, "Music": music, "Sound": sound,
+         "M_Slider": p + "/Panel/MusicSlider", "S_Slider": p + "/Panel/SoundSlider"},
+    ], [panel("Panel", rect(340, 250, 600, 420), "Settings", [
+        text("ControlsCaption", rect(360, 316, 560, 36), "Steering", 24, "#ffd700"),
+        button("Buttons", rect(370, 356, 170, 56), "Buttons", [bind(p, handler,
+                                                                    "SetMobileController", 0)]),
+        button("Tilt", rect(555, 356, 170, 56), "Tilt", [bind(p, handler,
+                                                              "SetMobileController", 1)]),
+        button("Wheel", rect(740, 356, 170, 56), "Wheel", [bind(p, handler,
+                                                                "SetMobileController", 2)]),
+        text("MusicCaption", rect(380, 440, 160, 40), "Music", 28),
+        slider("MusicSlider", 446, "OnMusicSliderValueChange"),
+        text("SoundCaption", rect(380, 510, 160, 40), "Sound", 28),
+        slider("SoundSlider", 516, "OnSoundSliderValueChange"),
+        button("Close", rect(560, 590, 160, 56), "Close",
+               list(clicks) + [show(p + "/Panel", False), show("Canvas/PausePanel", True)],
+               "#7f8c8d"),
+    ])])
+
+
+def settings_button(y, clicks=()):
+    """The pause panel's button that puts the pause panel away and opens the settings."""
+    return button("Settings", rect(560, y, 160, 56), "Settings",
+                  list(clicks) + [show("Canvas/PausePanel", False),
+                                  show(SETTINGS + "/Panel", True)], "#2f6fdb")
+
+
 # The interface is laid out on the 1280 x 720 canvas around what the advert network puts on top
 # of it: the standard banner spans the whole top of the screen (about 157 px), so nothing sits
 # above TOP while the game is played; the rectangle that comes with the level-complete popup
@@ -908,11 +954,14 @@ def canvas():
     pause_panel = [
         # the pause panel: resume lets the bus and the clocks go and closes it; restart and home
         # leave the level
-        panel("PausePanel", rect(440, 316, 400, 246), "Paused", [
+        panel("PausePanel", rect(440, 316, 400, 318), "Paused", [
             button("Resume", rect(560, 392, 160, 56), "Resume",
                    [show("Canvas/PausePanel", False), show("Canvas/HUD/PauseButton", True),
                     nav("resume")], "#27ae60"),
-        ] + end_buttons(464)),
+            settings_button(464),
+        ] + end_buttons(536)),
+        # its sound slider sets the click source, whose level the bus's announcements take
+        sound_settings("LevelNavigation"),
     ]
     overlays = [
         image("Waterdrop", rect(0, 0, CANVAS_W, CANVAS_H), "#5dade255", [

@@ -36,7 +36,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
     AVENUE, BUS_Y, BUSES, CANVAS_W, CANVAS_H, GROUND, STREET, MapWriter, bind, button, control,
-    end_buttons, image, nav, obj, panel, r2, rect, renderer, show, text, visual, write_json)
+    end_buttons, image, nav, obj, panel, r2, rect, renderer, settings_button, show,
+    sound_settings, text, visual, write_json)
 
 # The streets and avenues the free drive uses (see content/maps/new_city1.tmj).
 S_CENTRAL, S_PARK, S_HARBOUR, S_NORTH = 0, 200, 524.2, 673.6
@@ -286,11 +287,12 @@ def canvas():
         image("Fade", rect(0, 0, CANVAS_W, CANVAS_H), "#000000dd", active=False),
     ]
     # Free drive has no end: the pause panel is the way out (restart or the main menu).
-    pause = [panel("PausePanel", rect(440, 316, 400, 246), "Paused", [
+    pause = [panel("PausePanel", rect(440, 316, 400, 318), "Paused", [
         button("Resume", rect(560, 392, 160, 56), "Resume",
                [show(c + "PausePanel", False), show(h + "PauseButton", True), nav("resume")],
                "#27ae60"),
-    ] + end_buttons(464))]
+        settings_button(464),
+    ] + end_buttons(536)), sound_settings("LevelNavigation")]
     screens = [
         image("LoadingScreen", rect(0, 0, CANVAS_W, CANVAS_H), "#1d2a44", [
             text("LoadingTitle", rect(340, 240, 600, 80), "Free Drive", 60),

@@ -26,7 +26,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
     A1, A2, A3, A6, A7, A8, BUS_Y, CANVAS_H, CANVAS_W, GROUND, S1, S2, S3, S4, S5, S6,
     S7, BUSES, MapWriter, across, bind, button, control, cutscene, fwd, image, obj, panel, r2,
-    railway, rect, renderer, right, show, text, visual, write_json)
+    railway, rect, renderer, right, SETTINGS, show, sound_settings, text, visual,
+    write_json)
 from make_city_map import POSES, rect as turned_rect  # noqa: E402
 
 LEVELS = 10
@@ -351,41 +352,17 @@ def canvas():
                 button(prefix + "Home", rect(650, y, 130, 56), "Home", [gm("MainMenu")],
                        "#7f8c8d")]
 
-    s = c + "Settings"
     pause = [
         panel("PausePanel", rect(440, 316, 400, 330), "Paused", [
             button("Resume", rect(480, 392, 150, 56), "Resume",
                    [show(c + "PausePanel", False), show(h + "PauseButton", True),
                     gm("resume")], "#27ae60"),
-            button("SettingsButton", rect(650, 392, 150, 56), "Settings", [show(s, True)],
+            button("SettingsButton", rect(650, 392, 150, 56), "Settings",
+                   [show(c + "PausePanel", False), show(SETTINGS + "/Panel", True)],
                    "#2f6fdb"),
         ] + leave_buttons(470), color="#2b1040e6"),
         # the sound and steering settings, opened from the pause panel
-        obj("Settings", [
-            {"type": "Image", "rect": rect(0, 0, CANVAS_W, CANVAS_H), "color": "#000000b4"},
-            {"type": "SliderSettings", "Music": "SoundHandler", "Sound": "ButtonSound",
-             "M_Slider": s + "/Panel/MusicSlider", "S_Slider": s + "/Panel/SoundSlider"},
-        ], [image("Panel", rect(290, TOP, 700, 540), "#0d1526", [
-            text("Title", rect(310, TOP + 10, 660, 60), "Settings", 44),
-            text("ControlsCaption", rect(310, 240, 660, 40), "Steering", 26, "#f1c40f"),
-            button("Buttons", rect(330, 285, 190, 60), "Buttons",
-                   [bind(s, "SliderSettings", "SetMobileController", 0)]),
-            button("Tilt", rect(545, 285, 190, 60), "Tilt",
-                   [bind(s, "SliderSettings", "SetMobileController", 1)]),
-            button("Wheel", rect(760, 285, 190, 60), "Wheel",
-                   [bind(s, "SliderSettings", "SetMobileController", 2)]),
-            text("MusicCaption", rect(330, 390, 150, 40), "Music", 28),
-            obj("MusicSlider", [{"type": "Slider", "rect": rect(500, 400, 440, 28),
-                                 "minValue": 0, "maxValue": 1, "value": 1,
-                                 "onValueChanged": [bind(s, "SliderSettings",
-                                                         "OnMusicSliderValueChange")]}]),
-            text("SoundCaption", rect(330, 470, 150, 40), "Sound", 28),
-            obj("SoundSlider", [{"type": "Slider", "rect": rect(500, 480, 440, 28),
-                                 "minValue": 0, "maxValue": 1, "value": 1,
-                                 "onValueChanged": [bind(s, "SliderSettings",
-                                                         "OnSoundSliderValueChange")]}]),
-            button("Close", rect(540, 610, 200, 60), "Close", [show(s, False)], "#7f8c8d"),
-        ])], active=False),
+        sound_settings("ButtonSound"),
     ]
     end_x, end_w = 540, 530
     ends = [

@@ -24,7 +24,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
     CANVAS_W, CANVAS_H, MapWriter, bind, button, control, end_buttons, fwd, image, nav, obj,
-    panel, prop, r2, rect, renderer, show, text, visual, write_json, BUSES)
+    panel, prop, r2, rect, renderer, settings_button, show, sound_settings, text, visual,
+    write_json, BUSES)
 
 LEVELS = 20
 GROUND = 0.0
@@ -416,42 +417,6 @@ def hidden(o):
 TOP = 170
 
 
-SETTINGS = "Canvas/SoundSettings"
-
-
-def sound_settings():
-    """The settings panel, opened from the pause panel: the steering scheme and the music and
-    sound levels. Its holder is active from the start, so that the manager finds the settings
-    when it hands them its effects source; the panel itself shows only while it is opened."""
-    p = SETTINGS
-    handler = "SliderSettings"
-
-    def slider(name, y, operation):
-        return obj(name, [{"type": "Slider", "rect": rect(560, y, 340, 28), "minValue": 0,
-                           "maxValue": 1, "value": 1,
-                           "onValueChanged": [bind(p, handler, operation)]}])
-
-    return obj("SoundSettings", [
-        {"type": handler, "Music": "SoundHandler", "Sound": PM,
-         "M_Slider": p + "/Panel/MusicSlider", "S_Slider": p + "/Panel/SoundSlider"},
-    ], [panel("Panel", rect(340, 250, 600, 420), "Settings", [
-        text("ControlsCaption", rect(360, 316, 560, 36), "Steering", 24, "#ffd700"),
-        button("Buttons", rect(370, 356, 170, 56), "Buttons", [bind(p, handler,
-                                                                    "SetMobileController", 0)]),
-        button("Tilt", rect(555, 356, 170, 56), "Tilt", [bind(p, handler,
-                                                              "SetMobileController", 1)]),
-        button("Wheel", rect(740, 356, 170, 56), "Wheel", [bind(p, handler,
-                                                                "SetMobileController", 2)]),
-        text("MusicCaption", rect(380, 440, 160, 40), "Music", 28),
-        slider("MusicSlider", 446, "OnMusicSliderValueChange"),
-        text("SoundCaption", rect(380, 510, 160, 40), "Sound", 28),
-        slider("SoundSlider", 516, "OnSoundSliderValueChange"),
-        button("Close", rect(560, 590, 160, 56), "Close",
-               [pm("ButtonCliked"), show(p + "/Panel", False), show("Canvas/PausePanel", True)],
-               "#7f8c8d"),
-    ])])
-
-
 def canvas():
     c = "Canvas/"
     h = c + "HUD/"
@@ -513,10 +478,8 @@ def canvas():
         button("Resume", rect(560, 392, 160, 56), "Resume",
                [pm("ButtonCliked"), show(c + "PausePanel", False), show(h + "PauseButton", True),
                 nav("resume")], "#27ae60"),
-        button("Settings", rect(560, 464, 160, 56), "Settings",
-               [pm("ButtonCliked"), show(c + "PausePanel", False), show(SETTINGS + "/Panel", True)],
-               "#2f6fdb"),
-    ] + end_buttons(536)), sound_settings()]
+        settings_button(464, [pm("ButtonCliked")]),
+    ] + end_buttons(536)), sound_settings(PM, [pm("ButtonCliked")])]
     notices = [
         # the no-connection notice, left of the level's end so that both can show
         panel("ConnectionRetry", rect(20, 316, 330, 180), "No connection", [
