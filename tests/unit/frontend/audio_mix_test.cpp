@@ -225,5 +225,29 @@ TEST_F(AudioMixTest, TheEngineIsLouderAndHigherAtSpeed) {
   EXPECT_EQ(Rms(drive(70, 1), 0.05, 1.0), 0);
 }
 
+// Without an audio device the played clips are captioned, as ever; with one, only when asked.
+TEST_F(AudioMixTest, WithAnAudioDeviceTheCaptionsWaitForTheOption) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  auto captioned = [&](frontend::FrontEnd& f) {
+    Speaker("").PlayOneShot(Clip("Pay100"));
+    f.Frame(kStep);
+    return f.drawList().Find("caption") != nullptr;
+  };
+  EXPECT_FALSE(front().soundDevice());
+  EXPECT_TRUE(captioned(front()));
+  for (bool captions : {false, true}) {
+    SCOPED_TRACE(captions ? "captions asked for" : "no captions asked for");
+    frontend::FrontEndOptions o;
+    o.sound = true;
+    o.captions = captions;
+    std::string error;
+    std::unique_ptr<frontend::FrontEnd> f = frontend::FrontEnd::Create(engine(), o, error);
+    ASSERT_TRUE(f) << error;
+    ASSERT_TRUE(f->soundDevice());
+    EXPECT_EQ(captioned(*f), captions);
+  }
+}
+
 }  // namespace
 }  // namespace frontend_test
