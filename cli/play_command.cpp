@@ -36,6 +36,8 @@ struct PlayOptions {
   std::string keys;
   std::string prefs;
   std::string content;
+  std::string audioOut;
+  bool captions = false;
 };
 
 bool HasDisplay() {
@@ -134,7 +136,15 @@ int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, const autopl
 }
 
 int Play(const PlayOptions& o) {
-  const bool headless = !o.screenshot.empty() || !o.demo.empty();
+  if (o.frames > 0 && o.screenshot.empty() && o.audioOut.empty()) {
+    std::cerr << "busgame play: --frames needs --screenshot or --audio-out\n";
+    return 2;
+  }
+  if (!o.audioOut.empty() && o.demo.empty() && o.frames == 0) {
+    std::cerr << "busgame play: --audio-out needs --frames or --demo\n";
+    return 2;
+  }
+  const bool headless = !o.screenshot.empty() || !o.demo.empty() || !o.audioOut.empty();
   std::vector<frontend::ScriptEvent> script;
   if (!o.keys.empty()) {
     std::ifstream in(o.keys);
@@ -186,13 +196,17 @@ int Play(const PlayOptions& o) {
       SDL_Quit();
       return 1;
     }
-    std::unique_ptr<frontend::FrontEnd> front =
-        frontend::FrontEnd::Create(*engine, frontend::FrontEndOptions{}, error);
+    frontend::FrontEndOptions fo;
+    fo.captions = o.captions;
+    // The window plays its sound on the machine's audio device when there is one.
+    fo.sound = !headless && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
       SDL_Quit();
       return 1;
     }
+    if (!o.audioOut.empty()) front->RecordAudio();
     engine->Launch();
     if (!o.demo.empty()) {
       code = Demonstrate(*engine, *front, *autoplay::FindMode(o.demoMode), o.level.value_or(0),
@@ -203,11 +217,13 @@ int Play(const PlayOptions& o) {
     } else if (headless) {
       front->SetScript(std::move(script));
       for (long i = 0; i < o.frames; ++i) {
-        if (i + 1 == o.frames) front->RequestScreenshot(o.screenshot);
+        if (i + 1 == o.frames && !o.screenshot.empty()) front->RequestScreenshot(o.screenshot);
         front->Frame(frontend::FrontEnd::kFrameStep);
         if (front->quit()) break;
       }
-      if (!front->screenshotSaved()) {
+      if (o.screenshot.empty()) {
+        std::cout << front->frames() << " frames played\n";
+      } else if (!front->screenshotSaved()) {
         std::cerr << "busgame play: "
                   << (front->screenshotError().empty() ? "the game quit before the last frame"
                                                        : front->screenshotError())
@@ -219,6 +235,15 @@ int Play(const PlayOptions& o) {
     } else {
       front->SetScript(std::move(script));
       code = front->Run();
+    }
+    if (!o.audioOut.empty()) {
+      if (!frontend::WriteWav(o.audioOut, frontend::AudioMix::kRate, frontend::AudioMix::kChannels,
+                              front->recordedAudio(), error)) {
+        std::cerr << "busgame play: " << error << "\n";
+        code = 1;
+      } else {
+        std::cout << "sound of " << front->frames() << " frames written to " << o.audioOut << "\n";
+      }
     }
   }
   SDL_Quit();
@@ -234,10 +259,17 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
       ->check(CLI::Range(0, autoplay::Career().levels - 1));
   auto* shot = play->add_option("--screenshot", o->screenshot,
                                 "Play without a display and write the last frame as a PNG");
-  play->add_option("--frames", o->frames, "How many frames to play for the screenshot")
-      ->check(CLI::Range(1L, 10000000L))
-      ->needs(shot);
+  play->add_option("--frames", o->frames,
+                   "How many frames to play for the screenshot or the --audio-out")
+      ->check(CLI::Range(1L, 10000000L));
   shot->needs(play->get_option("--frames"));
+  play->add_option("--audio-out", o->audioOut,
+                   "Play without a display and write the game's sound (16-bit stereo, " +
+                       std::to_string(frontend::AudioMix::kRate) +
+                       " Hz) as a WAV file: of the --frames played, or of the --demo");
+  play->add_flag("--captions", o->captions,
+                 "Show captions of the played clips also while the sound plays (without an audio "
+                 "device they are always shown)");
   play->add_option("--demo", o->demo,
                    "Without a display, the autopilot plays level --level (default 0) of the "
                    "--demo-mode (default career) and "

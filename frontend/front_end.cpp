@@ -6,6 +6,7 @@
 #include "host/driving.h"
 #include "host/scroll_lists.h"
 #include "host/vehicle.h"
+#include "runtime/content/library.h"
 #include "runtime/controls.h"
 
 namespace frontend {
@@ -138,11 +139,22 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
   f->painter_ = Painter::Create(f->renderer_, error);
   if (!f->painter_) return nullptr;
   engine.world().SetObserver(f.get());
+  f->audio_.LoadVoices(engine.content().dir() / "voices");
+  if (f->options_.sound) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = AudioMix::kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = AudioMix::kChannels;
+    want.samples = 1024;
+    f->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (f->device_) SDL_PauseAudioDevice(f->device_, 0);
+  }
   f->worldView_.selectedBus = engine.prefs().GetInt(host::driving::kSelectedVehicleKey, 0);
   return f;
 }
 
 FrontEnd::~FrontEnd() {
+  if (device_) SDL_CloseAudioDevice(device_);
   if (engine_.world().observer() == this) engine_.world().SetObserver(nullptr);
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -155,6 +167,8 @@ void FrontEnd::SetScript(std::vector<ScriptEvent> events) {
 }
 
 void FrontEnd::OnClipPlayed(const host::AudioSource& source, const host::AudioClip& clip) {
+  audio_.OnClipPlayed(source, clip);
+  if (!captionsShown()) return;
   // Announcements and voices are captioned; looping music and engine sounds are not.
   if (clip.name.empty() || source.loop) return;
   Caption& c = captions_[nextCaption_];
@@ -597,6 +611,19 @@ void FrontEnd::TakeScreenshot(const std::filesystem::path& file) {
   screenshotSaved_ = painter_->SaveScreenshot(file, screenshotError_);
 }
 
+// The frame's sound to the device (never more than a moment ahead of the picture) and the
+// recording.
+void FrontEnd::PlaySound(double realStep) {
+  frameAudio_.clear();
+  audio_.Mix(engine_.world(), realStep, frameAudio_);
+  if (recording_) recorded_.insert(recorded_.end(), frameAudio_.begin(), frameAudio_.end());
+  if (!device_) return;
+  constexpr std::uint32_t kAhead = AudioMix::kRate / 4 * AudioMix::kChannels * 2;
+  if (SDL_GetQueuedAudioSize(device_) < kAhead)
+    SDL_QueueAudio(device_, frameAudio_.data(),
+                   static_cast<std::uint32_t>(frameAudio_.size() * sizeof(std::int16_t)));
+}
+
 void FrontEnd::Frame(double realStep) {
   RunScript();
   SDL_Event e;
@@ -608,6 +635,7 @@ void FrontEnd::Frame(double realStep) {
     engine_.Frame(realStep);
   }
   AdvanceAdvert(realStep);
+  PlaySound(realStep);
   hands_.dragDx = 0;
   if (engine_.world().quitRequested) quit_ = true;
   time_ += realStep;
@@ -630,6 +658,7 @@ void FrontEnd::Frame(double realStep) {
 
 void FrontEnd::Watch(double realStep) {
   AdvanceAdvert(realStep);
+  PlaySound(realStep);
   time_ += realStep;
   BuildPicture();
   painter_->Draw(list_, realStep);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/audio_mix.h"
 #include "frontend/controls.h"
 #include "frontend/draw_list.h"
 #include "frontend/interface_view.h"
@@ -30,6 +31,11 @@ struct FrontEndOptions {
   std::string title = "City Bus";
   // Where F12 puts its screenshots.
   std::filesystem::path screenshotDir = ".";
+  // Sound through the machine's audio device (SDL's audio must be up; none: silent).
+  bool sound = false;
+  // Captions of the played clips even while the sound plays (without an audio device they are
+  // always shown).
+  bool captions = false;
 };
 
 // A clip's name as a caption reads it: words split where the name runs them together
@@ -84,6 +90,12 @@ class FrontEnd final : public runtime::WorldObserver {
   const DriveInput& lastInput() const { return lastInput_; }
   CanvasFrame canvasFrame() const { return canvas_; }
   runtime::Engine& engine() { return engine_; }
+  // The sound: the mix of every frame played or watched; kept whole once recording.
+  const AudioMix& audio() const { return audio_; }
+  bool soundDevice() const { return device_ != 0; }
+  bool captionsShown() const { return options_.captions || device_ == 0; }
+  void RecordAudio() { recording_ = true; }
+  const std::vector<std::int16_t>& recordedAudio() const { return recorded_; }
 
   // runtime::WorldObserver
   void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override;
@@ -111,6 +123,7 @@ class FrontEnd final : public runtime::WorldObserver {
   void DrawStoreNotice();
   void DrawAdverts();
   void TakeScreenshot(const std::filesystem::path& file);
+  void PlaySound(double realStep);
 
   runtime::Engine& engine_;
   FrontEndOptions options_;
@@ -160,6 +173,12 @@ class FrontEnd final : public runtime::WorldObserver {
   // The banner views on screen, read again when what is up changes.
   std::vector<runtime::BannerState> banners_;
   bool bannerShown_ = false, rectShown_ = false;
+
+  AudioMix audio_;
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<std::int16_t> frameAudio_;
+  bool recording_ = false;
+  std::vector<std::int16_t> recorded_;
 
   std::optional<std::filesystem::path> screenshotFile_;
   bool f12_ = false;
