@@ -30,6 +30,7 @@ namespace {
 struct PlayOptions {
   std::optional<int> level;
   std::string demo;
+  bool fullscreen = false;
   std::string demoMode = "career";
   std::string screenshot;
   long frames = 0;
@@ -162,6 +163,8 @@ int Play(const PlayOptions& o) {
     std::cerr << kNoDisplay << " (" << SDL_GetError() << ")\n";
     return 1;
   }
+  // Gamepads are welcome but not needed: without them the keyboard and the mouse play.
+  if (!headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // The window shows the store's trouble; a picture taken without one says it here.
   if (headless) {
     runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
@@ -186,8 +189,9 @@ int Play(const PlayOptions& o) {
       SDL_Quit();
       return 1;
     }
-    std::unique_ptr<frontend::FrontEnd> front =
-        frontend::FrontEnd::Create(*engine, frontend::FrontEndOptions{}, error);
+    frontend::FrontEndOptions fo;
+    fo.fullscreen = o.fullscreen;
+    std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
       SDL_Quit();
@@ -253,6 +257,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   play->add_option("--prefs", o->prefs,
                    "The save store (default: the player's own; a fresh one for --screenshot)");
   play->add_option("--content", o->content, "The game's content folder");
+  play->add_flag("--fullscreen", o->fullscreen,
+                 "Open the window over the whole screen (F11 toggles)")
+      ->excludes(shot)
+      ->excludes(play->get_option("--demo"));
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }
 
