@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/clock.h"
 #include "frontend/controls.h"
 #include "menus/tutorials.h"
 #include "tests/unit/frontend/front_end_fixture.h"
@@ -237,6 +238,21 @@ TEST_F(PadLesson, TheDpadDrivesAsTheArrowsDo) {
   SDL_JoystickSetVirtualButton(stick_, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
   Frames(1);
   EXPECT_EQ(front().lastInput().throttle, 0);
+}
+
+// B is the way back: the pause, then the advert's close, then the resume, as Escape goes.
+TEST_F(PadLesson, BPausesClosesTheAdvertAndResumes) {
+  Press(SDL_CONTROLLER_BUTTON_A);
+  ASSERT_EQ(Spot(kEngine), nullptr);
+  Press(SDL_CONTROLLER_BUTTON_B);
+  ASSERT_TRUE(PlayUntil([&] { return picture().Find("full-screen advert") != nullptr; }, 5))
+      << "B did not pause";
+  Press(SDL_CONTROLLER_BUTTON_B);
+  Frames(1);
+  EXPECT_EQ(picture().Find("full-screen advert"), nullptr) << "B did not close the advert";
+  EXPECT_FALSE(actors::clock::_instance->playfirst) << "closing the advert resumed the game";
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_TRUE(actors::clock::_instance->playfirst) << "Start did not resume";
 }
 
 }  // namespace
