@@ -30,6 +30,7 @@ namespace {
 struct PlayOptions {
   std::optional<int> level;
   std::string demo;
+  bool fullscreen = false;
   std::string demoMode = "career";
   std::string screenshot;
   long frames = 0;
@@ -172,6 +173,8 @@ int Play(const PlayOptions& o) {
     std::cerr << kNoDisplay << " (" << SDL_GetError() << ")\n";
     return 1;
   }
+  // Gamepads are welcome but not needed: without them the keyboard and the mouse play.
+  if (!headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // The window shows the store's trouble; a picture taken without one says it here.
   if (headless) {
     runtime::Engine::SetStoreTroubleNotice([told = false](std::string_view line) mutable {
@@ -200,6 +203,7 @@ int Play(const PlayOptions& o) {
     fo.captions = o.captions;
     // The window plays its sound on the machine's audio device when there is one.
     fo.sound = !headless && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    fo.fullscreen = o.fullscreen;
     std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
@@ -285,6 +289,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   play->add_option("--prefs", o->prefs,
                    "The save store (default: the player's own; a fresh one for --screenshot)");
   play->add_option("--content", o->content, "The game's content folder");
+  play->add_flag("--fullscreen", o->fullscreen,
+                 "Open the window over the whole screen (F11 toggles)")
+      ->excludes(shot)
+      ->excludes(play->get_option("--demo"));
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }
 

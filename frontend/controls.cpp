@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -37,19 +38,69 @@ std::optional<host::DrivingInput> DrivingInputOfKey(SDL_Keycode key) {
   }
 }
 
+float PadAxis(int raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  if (std::fabs(v) <= kPadDeadZone) return 0;
+  return std::copysign((std::fabs(v) - kPadDeadZone) / (1 - kPadDeadZone), v);
+}
+
+SDL_Keycode KeyOfPadButton(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return SDLK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return SDLK_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return SDLK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return SDLK_RIGHT;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return SDLK_PAGEUP;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return SDLK_PAGEDOWN;
+    case SDL_CONTROLLER_BUTTON_START:
+      return SDLK_ESCAPE;
+    default:
+      return SDLK_UNKNOWN;
+  }
+}
+
+namespace {
+
+constexpr std::array<SDL_GameControllerButton, kPadSlots> kSlotButtons{
+    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_LEFTSTICK};
+constexpr std::array<std::string_view, kPadSlots> kSlotNames{"A", "X", "Y", "Back", "L3"};
+
+}  // namespace
+
+int PadSlotOf(SDL_GameControllerButton button) {
+  for (std::size_t i = 0; i < kSlotButtons.size(); ++i)
+    if (kSlotButtons[i] == button) return static_cast<int>(i);
+  return -1;
+}
+
+std::string_view PadSlotName(std::size_t slot) {
+  return slot < kSlotNames.size() ? kSlotNames[slot] : std::string_view{};
+}
+
 void Release(HandsState& hands, host::DrivingInput input) {
   switch (input) {
     case host::DrivingInput::Accelerate:
       hands.up = false;
+      hands.padThrottle = 0;
       break;
     case host::DrivingInput::Brake:
       hands.down = false;
+      hands.padBrake = 0;
       break;
     case host::DrivingInput::SteerLeft:
       hands.left = false;
+      hands.padSteer = std::max(0.0f, hands.padSteer);
       break;
     case host::DrivingInput::SteerRight:
       hands.right = false;
+      hands.padSteer = std::min(0.0f, hands.padSteer);
       break;
   }
   if (hands.pointerOn == input) hands.pointerOn.reset();
@@ -76,17 +127,24 @@ DriveInput DriveControls::Update(host::ControllerType type, const HandsState& he
     }
   }
   DriveInput in;
-  // The pedals are the same in every scheme: the brake pedal backs up once the bus stands.
-  if (hands.up) in.throttle = 1;
-  if (hands.down) {
-    if (hands.up || speedKmh > kReverseBelowKmh)
-      in.brake = 1;
+  // The pedals are the same in every scheme: the brake pedal backs up once the bus stands. A
+  // key presses a pedal fully, a trigger as far as it is pulled.
+  const float throttle = hands.up ? 1 : hands.padThrottle;
+  const float brake = hands.down ? 1 : hands.padBrake;
+  in.throttle = throttle;
+  if (brake > 0) {
+    if (throttle > 0 || speedKmh > kReverseBelowKmh)
+      in.brake = brake;
     else
-      in.throttle = -1;
+      in.throttle = -brake;
   }
   in.handbrake = hands.handbrake;
   const float step = static_cast<float>(dt);
-  const float keys = (hands.right ? 1.0f : 0.0f) - (hands.left ? 1.0f : 0.0f);
+  float keys = (hands.right ? 1.0f : 0.0f) - (hands.left ? 1.0f : 0.0f);
+  // The stick: the steering buttons only know pressed or not; tilt and the wheel follow it.
+  const float stick = hands.padSteer;
+  if (keys == 0 && type == host::ControllerType::TouchButtons && std::fabs(stick) >= kPadPressAt)
+    keys = std::copysign(1.0f, stick);
   switch (type) {
     case host::ControllerType::TouchButtons:
       steer_ = Towards(steer_, keys, kButtonSteerRate * step);
@@ -95,6 +153,8 @@ DriveInput DriveControls::Update(host::ControllerType type, const HandsState& he
       // The pointer's place across the window is the phone's tilt; the arrows tilt it fully.
       if (keys != 0) {
         steer_ = keys;
+      } else if (stick != 0) {
+        steer_ = stick;
       } else if (hands.pointerX >= 0) {
         float off = (hands.pointerX - 0.5f) * 2;
         float dead = kTiltDeadZone * 2;
@@ -107,11 +167,13 @@ DriveInput DriveControls::Update(host::ControllerType type, const HandsState& he
       break;
     case host::ControllerType::SteeringWheel:
       // Dragging turns the wheel (half the window's width is a full turn); the arrows turn it
-      // steadily; let go and it comes back to the middle.
+      // steadily; the stick holds it where it points; let go and it comes back to the middle.
       if (hands.dragging)
         steer_ = std::clamp(steer_ + hands.dragDx * 2, -1.0f, 1.0f);
       else if (keys != 0)
         steer_ = std::clamp(steer_ + keys * kWheelKeyRate * step, -1.0f, 1.0f);
+      else if (stick != 0)
+        steer_ = stick;
       else
         steer_ = Towards(steer_, 0, kWheelReturnRate * step);
       break;

@@ -3,6 +3,7 @@
 // steering wheel), and the key scripts that play a player's presses at given frames.
 #pragma once
 
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 
 #include <optional>
@@ -25,7 +26,28 @@ struct HandsState {
   float dragDx = 0;
   // The on-screen driving control the pointer holds down, if any.
   std::optional<host::DrivingInput> pointerOn = std::nullopt;
+  // A gamepad's analogue hands: the left stick across (-1 left .. 1 right) and the right and
+  // left triggers (0 .. 1), their dead zones already taken out.
+  float padSteer = 0, padThrottle = 0, padBrake = 0;
 };
+
+// A gamepad's raw axis (SDL's -32768 .. 32767, a trigger 0 .. 32767) as -1 .. 1, the dead zone
+// around rest giving 0 and the rest spread over the whole range.
+inline constexpr float kPadDeadZone = 0.15f;
+float PadAxis(int raw);
+// How far a stick or a trigger goes before it counts as pressing an on-screen control (the
+// steering buttons, a control the lesson has switched off).
+inline constexpr float kPadPressAt = 0.5f;
+
+// The keyboard key a gamepad button stands for: the d-pad the arrows, the shoulder buttons the
+// list paging keys, Start the pause key. SDLK_UNKNOWN: a button of its own (below).
+SDL_Keycode KeyOfPadButton(SDL_GameControllerButton button);
+// The gamepad buttons that press the interface's buttons, in the order the buttons on screen
+// get them (the first goes to the engine start when one is shown), and their names on the
+// badges. B is the way back (PadSlotOf gives -1 for it and for the keys' stand-ins).
+inline constexpr std::size_t kPadSlots = 5;
+int PadSlotOf(SDL_GameControllerButton button);
+std::string_view PadSlotName(std::size_t slot);
 
 // The driving input a driving key gives (the arrows and W, A, S, D), if any.
 std::optional<host::DrivingInput> DrivingInputOfKey(SDL_Keycode key);

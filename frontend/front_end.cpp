@@ -124,9 +124,11 @@ std::string CaptionOf(std::string_view name) {
 std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOptions options,
                                            std::string& error) {
   std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(options)));
+  std::uint32_t flags = SDL_WINDOW_RESIZABLE;
+  if (f->options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   f->window_ =
       SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       f->options_.width, f->options_.height, SDL_WINDOW_RESIZABLE);
+                       f->options_.width, f->options_.height, flags);
   if (!f->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
@@ -156,6 +158,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
 FrontEnd::~FrontEnd() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (engine_.world().observer() == this) engine_.world().SetObserver(nullptr);
+  for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -218,6 +221,7 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       quit_ = true;
       break;
     case SDL_KEYDOWN:
+      padLast_ = false;
       KeyDown(e.key.keysym.sym, e.key.repeat != 0);
       break;
     case SDL_KEYUP:
@@ -227,25 +231,28 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       int w = 1, h = 1;
       SDL_GetWindowSize(window_, &w, &h);
       hands_.pointerX = static_cast<float>(e.motion.x) / static_cast<float>(std::max(1, w));
-      interface_.pointerX = static_cast<float>(e.motion.x);
-      interface_.pointerY = static_cast<float>(e.motion.y);
-      PointerMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      const Point p = ToPicture(e.motion.x, e.motion.y);
+      interface_.pointerX = p.x;
+      interface_.pointerY = p.y;
+      PointerMoved(p.x, p.y);
       if (hands_.dragging)
         hands_.dragDx += static_cast<float>(e.motion.xrel) / static_cast<float>(std::max(1, w));
-      if (dragSlider_)
-        SlideTo(engine_.world(), *dragSlider_, dragSliderBox_, static_cast<float>(e.motion.x));
+      if (dragSlider_) SlideTo(engine_.world(), *dragSlider_, dragSliderBox_, p.x);
       break;
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) hands_.pointerX = -1;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        PointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const Point p = ToPicture(e.button.x, e.button.y);
+        PointerDown(p.x, p.y);
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        PointerMoved(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        const Point p = ToPicture(e.button.x, e.button.y);
+        PointerMoved(p.x, p.y);
         PointerUp();
         hands_.dragging = false;
         hands_.pointerOn.reset();
@@ -258,9 +265,138 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
       Wheel(flip * (e.wheel.x - e.wheel.y));
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      PadEvent(e);
+      break;
     default:
       break;
   }
+}
+
+Point FrontEnd::ToPicture(int x, int y) const {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0)
+    return {static_cast<float>(x), static_cast<float>(y)};
+  return WindowToPicture(static_cast<float>(x), static_cast<float>(y), ww, wh, pw, ph);
+}
+
+bool FrontEnd::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void FrontEnd::SetFullscreen(bool on) {
+  if (window_)
+    SDL_SetWindowFullscreen(window_,
+                            on ? static_cast<std::uint32_t>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+}
+
+// ---------------------------------------------------------------------------------- gamepad
+
+void FrontEnd::PadEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        // Opened once however often it is announced.
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end())
+          pads_.push_back(pad);
+        else
+          SDL_GameControllerClose(pad);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          pads_.erase(it);
+          // Pulled out with a trigger held: the pedals and the wheel are let go.
+          ReleasePad();
+          break;
+        }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (PadAxis(e.caxis.value) != 0) padLast_ = true;
+      PadStick(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) padLast_ = true;
+      PadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button),
+                e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    default:
+      break;
+  }
+}
+
+void FrontEnd::PadButton(SDL_GameControllerButton button, bool down) {
+  // The d-pad, the shoulders and Start are the keys they stand for.
+  if (const SDL_Keycode key = KeyOfPadButton(button); key != SDLK_UNKNOWN) {
+    if (down)
+      KeyDown(key, false);
+    else
+      KeyUp(key);
+    return;
+  }
+  if (!down) return;
+  if (button == SDL_CONTROLLER_BUTTON_B) {
+    // Back: the advert's close, the pause (or the resume), else the screen's way back.
+    if (advert_) {
+      engine_.services().ads().Close();
+      return;
+    }
+    if (PressPause()) return;
+    for (std::string_view op : {"PreviousScreen", "cancel"})
+      for (const ButtonSpot& s : interface_.buttons())
+        if (s.button && s.key != SDLK_UNKNOWN && BindsOperation(*s.button, op)) {
+          Press(*s.button);
+          return;
+        }
+    return;
+  }
+  if (advert_) return;
+  if (const ButtonSpot* spot = interface_.ButtonForPadSlot(PadSlotOf(button))) Press(*spot->button);
+}
+
+void FrontEnd::PadStick(SDL_GameControllerAxis axis, int raw) {
+  const float v = PadAxis(raw);
+  // Crossing into a press clicks a control the lesson has switched off, as its key does.
+  auto crossed = [&](float before, float after, host::DrivingInput input) {
+    if (before < kPadPressAt && after >= kPadPressAt && !advert_)
+      if (host::Button* control = SwitchedOffControl(interface_, input)) Press(*control);
+  };
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: {
+      const float before = hands_.padSteer;
+      hands_.padSteer = v;
+      crossed(-before, -v, host::DrivingInput::SteerLeft);
+      crossed(before, v, host::DrivingInput::SteerRight);
+      break;
+    }
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+      const float before = hands_.padThrottle;
+      hands_.padThrottle = std::max(0.0f, v);
+      crossed(before, hands_.padThrottle, host::DrivingInput::Accelerate);
+      break;
+    }
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: {
+      const float before = hands_.padBrake;
+      hands_.padBrake = std::max(0.0f, v);
+      crossed(before, hands_.padBrake, host::DrivingInput::Brake);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void FrontEnd::ReleasePad() {
+  hands_.padSteer = hands_.padThrottle = hands_.padBrake = 0;
+  for (SDL_Keycode key : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}) KeyUp(key);
 }
 
 void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
@@ -295,6 +431,10 @@ void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
   if (repeat) return;
   if (key == SDLK_F12) {
     f12_ = true;
+    return;
+  }
+  if (key == SDLK_F11) {
+    SetFullscreen(!fullscreen());
     return;
   }
   if (advert_) {
@@ -585,6 +725,7 @@ void FrontEnd::BuildPicture() {
   list_.Clear();
   // The interface first, so that the world knows what it leaves free; it goes on top.
   overlay_.Clear();
+  interface_.padBadges = padLast_;
   interface_.Draw(engine_.world(), canvas_, overlay_);
   worldView_.showroomArea = interface_.FreeArea();
   worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));

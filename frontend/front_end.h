@@ -36,6 +36,8 @@ struct FrontEndOptions {
   // Captions of the played clips even while the sound plays (without an audio device they are
   // always shown).
   bool captions = false;
+  // The window opens over the whole screen (F11 toggles it).
+  bool fullscreen = false;
 };
 
 // A clip's name as a caption reads it: words split where the name runs them together
@@ -96,6 +98,12 @@ class FrontEnd final : public runtime::WorldObserver {
   bool captionsShown() const { return options_.captions || device_ == 0; }
   void RecordAudio() { recording_ = true; }
   const std::vector<std::int16_t>& recordedAudio() const { return recorded_; }
+  // The gamepads open now, and whether one was used last (the badges name its buttons then).
+  std::size_t padsOpen() const { return pads_.size(); }
+  bool padUsedLast() const { return padLast_; }
+  bool fullscreen() const;
+  void SetFullscreen(bool on);
+  SDL_Window* window() const { return window_; }
 
   // runtime::WorldObserver
   void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override;
@@ -112,6 +120,13 @@ class FrontEnd final : public runtime::WorldObserver {
   void PointerMoved(float x, float y);
   void PointerUp();
   void Wheel(int steps);
+  // The gamepad (hot-plugged), its buttons and its sticks and triggers.
+  void PadEvent(const SDL_Event& e);
+  void PadButton(SDL_GameControllerButton button, bool down);
+  void PadStick(SDL_GameControllerAxis axis, int raw);
+  void ReleasePad();
+  // A mouse or touch point in the picture's pixels.
+  Point ToPicture(int x, int y) const;
   // The list the pointer is over, else the only list on screen, else none.
   host::Ref<const host::Behaviour> ListForKeys() const;
   bool PressPause();
@@ -142,6 +157,8 @@ class FrontEnd final : public runtime::WorldObserver {
   DriveInput lastInput_;
   bool driving_ = false;
   bool paused_ = false;  // Escape pressed the pause control last
+  std::vector<SDL_GameController*> pads_;
+  bool padLast_ = false;
   host::Ref<host::Slider> dragSlider_;
   Box dragSliderBox_;
   // A left press that began on a scrolling list: a click until it moves, then a drag.

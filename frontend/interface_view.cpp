@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "frontend/controls.h"
 #include "host/vehicle.h"
 #include "runtime/controls.h"
 
@@ -62,6 +63,12 @@ CanvasFrame CanvasFrame::Fit(float windowWidth, float windowHeight) {
   f.x = (windowWidth - kReferenceWidth * f.scale) / 2;
   f.y = (windowHeight - kReferenceHeight * f.scale) / 2;
   return f;
+}
+
+Point WindowToPicture(float x, float y, int windowW, int windowH, int pictureW, int pictureH) {
+  if (windowW <= 0 || windowH <= 0) return {x, y};
+  return {x * static_cast<float>(pictureW) / static_cast<float>(windowW),
+          y * static_cast<float>(pictureH) / static_cast<float>(windowH)};
 }
 
 SDL_Keycode ButtonKey(std::size_t index) {
@@ -177,6 +184,7 @@ void InterfaceView::GiveKeys(DrawList& out) {
     return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
   };
   std::size_t next = 0;
+  std::vector<std::size_t> keyed;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     ButtonSpot& s = buttons_[i];
     if (s.badge == ButtonSpot::kNoBadge) continue;
@@ -187,6 +195,7 @@ void InterfaceView::GiveKeys(DrawList& out) {
     if (!name.empty()) {
       s.key = ButtonKey(next++);
       out.at(s.badge + 1).text = name;
+      keyed.push_back(i);
       continue;
     }
     // No key: the badge is left out of the picture.
@@ -194,6 +203,33 @@ void InterfaceView::GiveKeys(DrawList& out) {
     out.at(s.badge).label = "hidden key";
     out.at(s.badge + 1).label = "hidden key";
     s.badge = ButtonSpot::kNoBadge;
+  }
+  // The gamepad's buttons go to the keyed buttons in the same order, the engine start (what
+  // starts a level's engine and its clock) first.
+  auto starts = [&](std::size_t i) {
+    static constexpr std::array<std::string_view, 3> kStart{"EngineStart", "StartGamePlay",
+                                                            "startTimer"};
+    const host::Button* b = buttons_[i].button.get();
+    return b && std::any_of(b->onClick.begin(), b->onClick.end(), [](const auto& o) {
+             return std::find(kStart.begin(), kStart.end(), o.operation) != kStart.end();
+           });
+  };
+  std::stable_partition(keyed.begin(), keyed.end(), starts);
+  for (std::size_t slot = 0; slot < keyed.size() && slot < kPadSlots; ++slot) {
+    ButtonSpot& s = buttons_[keyed[slot]];
+    s.padSlot = static_cast<int>(slot);
+    if (!padBadges) continue;
+    const std::string_view name = PadSlotName(slot);
+    out.at(s.badge + 1).text = name;
+    // A longer name widens its badge to the left.
+    if (name.size() > 1) {
+      Box box = out.at(s.badge).box;
+      const float w = 12 + 9 * static_cast<float>(name.size());
+      box = {box.x + box.w - w, box.y, w, box.h};
+      out.at(s.badge).corners = QuadOf(box);
+      out.at(s.badge).box = box;
+      out.at(s.badge + 1).box = box;
+    }
   }
 }
 
@@ -273,6 +309,13 @@ const ButtonSpot* InterfaceView::ButtonForKey(SDL_Keycode key) const {
   if (key == SDLK_UNKNOWN) return nullptr;
   for (const ButtonSpot& s : buttons_)
     if (s.key == key && s.button) return &s;
+  return nullptr;
+}
+
+const ButtonSpot* InterfaceView::ButtonForPadSlot(int slot) const {
+  if (slot < 0) return nullptr;
+  for (const ButtonSpot& s : buttons_)
+    if (s.padSlot == slot && s.button) return &s;
   return nullptr;
 }
 

@@ -33,7 +33,13 @@ struct CanvasFrame {
   Box ToWindow(host::Rect r) const {
     return {x + r.x * scale, y + r.y * scale, r.w * scale, r.h * scale};
   }
+  // A window point back on the reference canvas (outside 0..1280 x 0..720: on the bars).
+  Point ToCanvas(float wx, float wy) const { return {(wx - x) / scale, (wy - y) / scale}; }
 };
+
+// A point of the window as the OS gives it (mouse, touch) in the picture's pixels, which a
+// high-density screen or a scaled desktop makes larger than the window's points.
+Point WindowToPicture(float x, float y, int windowW, int windowH, int pictureW, int pictureH);
 
 // A button on screen: where it is and the key that presses it.
 struct ButtonSpot {
@@ -43,6 +49,8 @@ struct ButtonSpot {
   // Where its key's badge is in the picture (its box, then its text), when it shows one.
   std::size_t badge = kNoBadge;
   static constexpr std::size_t kNoBadge = static_cast<std::size_t>(-1);
+  // The gamepad button (controls.h: PadSlotName) that presses it, or -1.
+  int padSlot = -1;
 };
 
 // A scrolling list on screen: its viewport in the window.
@@ -71,6 +79,7 @@ class InterfaceView {
   // The topmost button under a window point, or nullptr.
   const ButtonSpot* ButtonAt(float x, float y) const;
   const ButtonSpot* ButtonForKey(SDL_Keycode key) const;
+  const ButtonSpot* ButtonForPadSlot(int slot) const;
   const SliderSpot* SliderAt(float x, float y) const;
   // The scrolling lists of the last Draw, and the topmost one under a window point (or nullptr).
   const std::vector<ListSpot>& lists() const { return lists_; }
@@ -85,6 +94,9 @@ class InterfaceView {
 
   // The window point the pointer is over (for the hover highlight).
   float pointerX = -1, pointerY = -1;
+  // The badges name the gamepad's buttons rather than the keys (a pad was used last); a button
+  // no pad button reaches keeps its key's badge.
+  bool padBadges = false;
 
  private:
   void CollectCanvases(host::GameObject& o);
