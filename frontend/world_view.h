@@ -15,6 +15,13 @@
 // fixed moments of its animation's cycle (game time, so that a picture is the same each run).
 // Pumpkins (a volume whose look is a pumpkin) are drawn as pumpkins.
 //
+// What a renderer's shape says it is: a coin as a coin, a checkpoint as a chequered band across
+// the road, a gate as its posts and its bar (across the road while its animator rests or closes,
+// swung aside as it opens), each without its trigger box. A route marker (a marker shape alone,
+// no volume of its own, as a level switches them on and off) is drawn as a ring (a flag for a
+// lane to choose, an arrow for the way on) with the route's number: its place among its
+// siblings of the same shape and colour.
+//
 // A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
 // shows models is a showroom: each model is drawn large from the side, as the menu's camera
 // sees it on its stand, in the part of the window the interface leaves free.
@@ -76,6 +83,9 @@ class WorldView {
   static constexpr float kFlashSeconds = 0.12f;
   // The least size of a pumpkin on the screen.
   static constexpr float kLeastPumpkinPixels = 20;
+  // The least sizes of a coin and of a route marker on the screen.
+  static constexpr float kLeastCoinPixels = 14;
+  static constexpr float kLeastMarkerPixels = 30;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
@@ -100,6 +110,11 @@ class WorldView {
   bool atNight() const { return night_; }
   // How strong a lightning's flash is at this time into its animation's cycle (0: none).
   static float FlashAt(double cycleSeconds);
+  // How far open a gate is by its animator's state (0 closed, 1 open): the rest state is closed,
+  // an opening state opens it over its length, a closing one shuts it.
+  static float GateOpenness(const host::Animator* a);
+  // The number a route marker shows (from 1).
+  static int MarkerNumber(const host::Renderer& r);
 
   // The garage index of the bus being driven (for its colour when its template gives none).
   int selectedBus = 0;
@@ -117,6 +132,9 @@ class WorldView {
   void DrawHurdle(host::GameObject& o, DrawList& out);
   void DrawLitWindows(const host::Renderer& r, DrawList& out);
   void DrawPumpkin(const host::Renderer& r, DrawList& out);
+  void DrawMark(const host::Renderer& r, DrawList& out);
+  void DrawGate(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
+  void DrawRouteMarker(const host::Renderer& r, std::array<Point, 4> q, DrawList& out);
   void DrawHeadlights(const host::GameObject& bus, DrawList& out);
   void DrawFlashes(DrawList& out);
   bool IsNight() const;
@@ -142,6 +160,7 @@ class WorldView {
   std::vector<host::GameObject*> hurdles_;
   std::vector<host::GameObject*> cameras_;
   std::vector<const host::Renderer*> pumpkins_;
+  std::vector<const host::Renderer*> marks_;
   // Steady lights and lightnings (lights that play an animation).
   std::vector<const host::Light*> lights_;
   std::vector<const host::Light*> lightnings_;
