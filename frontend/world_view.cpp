@@ -234,9 +234,15 @@ bool IsPumpkin(const host::Renderer& r) {
   return r.shape == "pumpkin";
 }
 
-// A shape drawn as the thing it shows, its trigger box left out.
+// The tags of the volumes drawn as the thing their shape shows (the open city's coins,
+// checkpoints and gates), their trigger box left out; a level's own coins and checkpoints keep
+// their trigger boxes and labels.
+constexpr std::array<std::string_view, 3> kDrawnAsThings{"FCoins", "FCheckpointx", "FCheckpointz"};
+
 bool IsThing(const host::Renderer& r) {
-  return r.shape == "coin" || r.shape == "checkpoint" || r.shape == "gate";
+  if (r.shape != "coin" && r.shape != "checkpoint" && r.shape != "gate") return false;
+  const std::string& tag = r.gameObject().tag();
+  return std::find(kDrawnAsThings.begin(), kDrawnAsThings.end(), tag) != kDrawnAsThings.end();
 }
 
 // A route marker: a marker shape with no volume of its own and a square footprint (a painted
@@ -383,6 +389,14 @@ void WorldView::FrameView(runtime::World& world) {
       if (cam->CompareTag("MainCamera") || IsUnder(cam, driving)) continue;
       if (!stop || (bus && IsUnder(cam, bus) && !IsUnder(stop, bus))) stop = cam;
     }
+  } else if (driving && bus) {
+    // A mode that leaves its driving camera shown through a stop scene: the bus's own scene
+    // camera, once shown, frames that scene all the same.
+    for (host::GameObject* cam : cameras_)
+      if (cam != driving && cam->parent() == bus && !IsUnder(cam, driving)) {
+        stop = cam;
+        break;
+      }
   }
 
   if (stop) {
@@ -766,7 +780,8 @@ void WorldView::DrawGate(const host::Renderer& r, const std::array<Point, 4>& q,
     out.FillBox({p.x - half, p.y - half, 2 * half, 2 * half}, post, "gate post", id);
   const float top = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
   out.AddText({std::min(start.x, end.x) - 40, top - 18, std::fabs(end.x - start.x) + 80, 14},
-              shut ? "gate closed" : "gate open", 13, bar, TextAlign::Centre, "volume label", id);
+              shut ? "gate closed" : "gate open", 15, RgbaOf(0xffffff), TextAlign::Centre,
+              "volume label", id);
 }
 
 void WorldView::DrawRouteMarker(const host::Renderer& r, std::array<Point, 4> q, DrawList& out) {

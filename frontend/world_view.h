@@ -4,10 +4,10 @@
 // followed where it looks at the ground. It follows the bus while the driving camera is shown (a
 // driving camera with a narrower field of view than the usual one follows closer, keeps the bus
 // in the middle of what the banner adverts leave free and looks a little ahead); when the
-// driving camera is hidden and a stop-scene camera is shown instead, it frames that scene and
-// names it. A parking course's hurdles are drawn as what they are (cones, barriers, parked cars)
-// by their size, in the colour the level gives them; its bay as painted lines, and its success
-// mark once it shows.
+// driving camera is hidden and a stop-scene camera is shown instead (or one of the bus's own
+// scene cameras is shown beside it), it frames that scene and names it. A parking course's hurdles
+// are drawn as what they are (cones, barriers, parked cars) by their size, in the colour the level
+// gives them; its bay as painted lines, and its success mark once it shows.
 //
 // A night scene (its sky dim, or only dim lights where it has no sky) is drawn in a night
 // palette, a bus that carries lights with their beams ahead of it. A light that plays an
@@ -15,9 +15,10 @@
 // fixed moments of its animation's cycle (game time, so that a picture is the same each run).
 // Pumpkins (a volume whose look is a pumpkin) are drawn as pumpkins.
 //
-// What a renderer's shape says it is: a coin as a coin, a checkpoint as a chequered band across
-// the road, a gate as its posts and its bar (across the road while its animator rests or closes,
-// swung aside as it opens), each without its trigger box. A route marker (a marker shape alone,
+// The open city's coins, checkpoints and gates (by their tags) are drawn as their renderer's
+// shape says: a coin as a coin, a checkpoint as a chequered band across the road, a gate as its
+// posts and its bar (across the road while its animator rests or closes, swung aside as it
+// opens), each without its trigger box. A route marker (a marker shape alone,
 // no volume of its own, as a level switches them on and off) is drawn as a ring (a flag for a
 // lane to choose, an arrow for the way on) with the route's number: its place among its
 // siblings of the same shape and colour.
@@ -84,7 +85,7 @@ class WorldView {
   // The least size of a pumpkin on the screen.
   static constexpr float kLeastPumpkinPixels = 20;
   // The least sizes of a coin and of a route marker on the screen.
-  static constexpr float kLeastCoinPixels = 14;
+  static constexpr float kLeastCoinPixels = 18;
   static constexpr float kLeastMarkerPixels = 30;
 
   // Draws the view into the viewport of the window.

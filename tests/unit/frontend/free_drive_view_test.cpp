@@ -173,6 +173,27 @@ TEST_F(FreeDriveView, GatesOpenAndCloseWithTheirAnimator) {
   EXPECT_NE(picture().Find("gate closed", gate->id()), nullptr);
 }
 
+TEST_F(FreeDriveView, TheAlightingSceneIsFramedAsTheCareersStopScenesAre) {
+  // The first route under way: its destination shown; the bus drives into its alighting volume.
+  Marker(2)->SetActive(false);
+  Marker(1)->SetActive(true);
+  std::vector<host::GameObject*> alighting = host::FindAllWithTag("FDropCut");
+  ASSERT_FALSE(alighting.empty());
+  host::GameObject* first = alighting.front();
+  for (host::GameObject* a : alighting)
+    if (a->transform().position().x < first->transform().position().x) first = a;
+  EXPECT_FALSE(front().worldView().inStopScene());
+  BusBefore(first->transform().position(), 0);
+  ASSERT_TRUE(PlayUntil([&] { return front().worldView().inStopScene(); }, 5))
+      << "the alighting scene never showed";
+  // The bus's own scene camera, named as the career names it.
+  host::GameObject& bus = host::vehicles::ActivePlayerVehicle()->gameObject();
+  ASSERT_GT(bus.children().size(), 1u);
+  EXPECT_EQ(front().worldView().stopCamera(), bus.children()[1]->id());
+  EXPECT_EQ(front().worldView().stopSceneCaption(), "Drop-off scene");
+  EXPECT_NE(picture().Find("stop scene"), nullptr);
+}
+
 // The career's stop markers stay trigger volumes with their labels: no route markers there.
 TEST_F(FrontEndTest, TheCareerStopMarkersStayAsTheyWere) {
   StartCareerLevel(0);
