@@ -86,7 +86,7 @@ class WorldView {
   static constexpr float kLeastPumpkinPixels = 20;
   // The least sizes of a coin and of a route marker on the screen.
   static constexpr float kLeastCoinPixels = 18;
-  static constexpr float kLeastMarkerPixels = 30;
+  static constexpr float kLeastMarkerPixels = 36;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
