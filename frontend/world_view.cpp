@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "host/driving.h"
 #include "host/vehicle.h"
@@ -232,6 +234,44 @@ bool IsPumpkin(const host::Renderer& r) {
   return r.shape == "pumpkin";
 }
 
+// The tags of the volumes drawn as the thing their shape shows (the open city's coins,
+// checkpoints and gates), their trigger box left out; a level's own coins and checkpoints keep
+// their trigger boxes and labels.
+constexpr std::array<std::string_view, 3> kDrawnAsThings{"FCoins", "FCheckpointx", "FCheckpointz"};
+
+bool IsThing(const host::Renderer& r) {
+  if (r.shape != "coin" && r.shape != "checkpoint" && r.shape != "gate") return false;
+  const std::string& tag = r.gameObject().tag();
+  return std::find(kDrawnAsThings.begin(), kDrawnAsThings.end(), tag) != kDrawnAsThings.end();
+}
+
+// A route marker: a marker shape with no volume of its own and a square footprint (a painted
+// mark along a bay is no route marker).
+bool IsRouteMarker(const host::Renderer& r) {
+  if (r.shape != "stop_marker" && r.shape != "lane" && r.shape != "arrow") return false;
+  if (r.gameObject().GetComponent<host::Collider>()) return false;
+  const float across = std::max(r.size.x, r.size.z);
+  return across > 0 && std::fabs(r.size.x - r.size.z) <= 0.25f * across;
+}
+
+bool IsMark(const host::Renderer& r) {
+  return IsThing(r) || IsRouteMarker(r);
+}
+
+// What a thing is called on the map: its tag's kind where the tag is known, else its shape.
+std::string_view MarkLabel(const host::Renderer& r) {
+  const VolumeKind& kind = VolumeKindOf(r.gameObject().tag());
+  if (!kind.tag.empty()) return kind.label;
+  if (r.shape == "coin") return "coin";
+  if (r.shape == "gate") return "gate";
+  return "checkpoint";
+}
+
+Rgba Opaque(Rgba c) {
+  c.a = 255;
+  return c;
+}
+
 // The point of a lightning's animation cycle it is at, or below zero when it plays none.
 double CycleTime(const host::GameObject& o) {
   if (const auto* a = o.GetComponent<host::SimpleAnimation>(); a && a->enabled && a->isPlaying())
@@ -283,6 +323,8 @@ void WorldView::Collect(host::GameObject& o) {
       drawn = true;
       if (IsPumpkin(*r))
         pumpkins_.push_back(r);
+      else if (IsMark(*r))
+        marks_.push_back(r);
       else if (r->shape == "road")
         ground_.push_back(r);
       else if (r->shape == "person")
@@ -292,7 +334,8 @@ void WorldView::Collect(host::GameObject& o) {
     } else if (auto* col = dynamic_cast<const host::Collider*>(c.get())) {
       if (!col->enabled || vehicle) continue;
       const auto* look = o.GetComponent<host::Renderer>();
-      if (col->isTrigger && look && look->enabled && IsPumpkin(*look)) continue;  // the pumpkin
+      // The pumpkin, the coin, the gate: the thing itself.
+      if (col->isTrigger && look && look->enabled && (IsPumpkin(*look) || IsThing(*look))) continue;
       if (col->isTrigger)
         volumes_.push_back(col);
       else if (!drawn && !o.GetComponent<host::Renderer>())
@@ -346,6 +389,14 @@ void WorldView::FrameView(runtime::World& world) {
       if (cam->CompareTag("MainCamera") || IsUnder(cam, driving)) continue;
       if (!stop || (bus && IsUnder(cam, bus) && !IsUnder(stop, bus))) stop = cam;
     }
+  } else if (driving && bus) {
+    // A mode that leaves its driving camera shown through a stop scene: the bus's own scene
+    // camera, once shown, frames that scene all the same.
+    for (host::GameObject* cam : cameras_)
+      if (cam != driving && cam->parent() == bus && !IsUnder(cam, driving)) {
+        stop = cam;
+        break;
+      }
   }
 
   if (stop) {
@@ -618,6 +669,176 @@ void WorldView::DrawPumpkin(const host::Renderer& r, DrawList& out) {
               "pumpkin stem", id);
 }
 
+float WorldView::GateOpenness(const host::Animator* a) {
+  // At rest in its entry state (or before it has one), it is closed.
+  if (!a || !a->enabled || a->state().empty() || a->states.empty() ||
+      a->state() == a->states.front().name)
+    return 0;
+  std::string name = a->state();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  const bool opens = name.find("open") != std::string::npos;
+  const bool closes = !opens && name.find("clos") != std::string::npos;
+  if (!opens && !closes) return 0;
+  // Over the state's length (a state the content does not list takes a second).
+  double length = 1;
+  for (const host::AnimationState& st : a->states)
+    if (st.name == a->state()) length = st.length;
+  const float done =
+      length > 0 ? static_cast<float>(std::clamp(a->stateTime() / length, 0.0, 1.0)) : 1.0f;
+  return opens ? done : 1 - done;
+}
+
+int WorldView::MarkerNumber(const host::Renderer& r) {
+  const host::GameObject* parent = r.gameObject().parent();
+  if (!parent) return 1;
+  int number = 1;
+  for (const host::GameObject* sibling : parent->children()) {
+    if (sibling == &r.gameObject()) break;
+    const auto* other = sibling->GetComponent<host::Renderer>();
+    if (other && other->shape == r.shape && other->color == r.color && IsRouteMarker(*other))
+      ++number;
+  }
+  return number;
+}
+
+void WorldView::DrawMark(const host::Renderer& r, DrawList& out) {
+  auto q = BoxCorners(r.transform(), {}, r.size);
+  if (!OnScreen(q)) return;
+  const host::ObjectId id = r.gameObject().id();
+  const Rgba colour = night_ ? NightOf(Opaque(ShapeColour(r))) : Opaque(ShapeColour(r));
+  if (r.shape == "coin") {
+    // A gold disc with its rim and a glint.
+    q = AtLeast(q, kLeastCoinPixels);
+    const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    const float radius =
+        RadiusOf(FillRound(q, colour, Shade(colour, 0.6f), "coin", "coin rim", id, out, true), mid);
+    const float glint = std::max(1.5f, radius * 0.3f);
+    out.FillBox({mid.x - radius * 0.35f, mid.y - radius * 0.45f, glint, glint}, RgbaOf(0xfff8d0),
+                "coin glint", id);
+    return;
+  }
+  if (r.shape == "gate") {
+    DrawGate(r, q, out);
+    return;
+  }
+  if (r.shape == "checkpoint") {
+    // A band across the road, chequered along its length, named above.
+    const bool longAcross =
+        (q[1].x - q[0].x) * (q[1].x - q[0].x) + (q[1].y - q[0].y) * (q[1].y - q[0].y) >=
+        (q[2].x - q[1].x) * (q[2].x - q[1].x) + (q[2].y - q[1].y) * (q[2].y - q[1].y);
+    const std::array<Point, 4> b = longAcross ? q : std::array<Point, 4>{q[1], q[2], q[3], q[0]};
+    out.FillQuad(b, colour, "checkpoint", id);
+    constexpr int kSquares = 8;
+    for (int k = 0; k < kSquares; ++k) {
+      const float t0 = static_cast<float>(k) / kSquares, t1 = static_cast<float>(k + 1) / kSquares;
+      const bool top = k % 2 == 0;
+      const Point a0 = Mix(b[0], b[1], t0), a1 = Mix(b[0], b[1], t1);
+      const Point d0 = Mix(b[3], b[2], t0), d1 = Mix(b[3], b[2], t1);
+      const Point m0 = Mix(a0, d0, 0.5f), m1 = Mix(a1, d1, 0.5f);
+      out.FillQuad(
+          top ? std::array<Point, 4>{a0, a1, m1, m0} : std::array<Point, 4>{m0, m1, d1, d0},
+          RgbaOf(0xffffff, 220), "checkpoint square", id);
+    }
+    out.OutlineQuad(b, Shade(colour, 0.6f), 1.5f, "checkpoint", id);
+    const float top = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+    const float left = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+    const float right = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    out.AddText({left - 40, top - 16, right - left + 80, 14}, MarkLabel(r), 13, colour,
+                TextAlign::Centre, "volume label", id);
+    return;
+  }
+  DrawRouteMarker(r, q, out);
+}
+
+void WorldView::DrawGate(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out) {
+  // Its posts at both ends of its length; the bar from the first post across the road while it
+  // is closed, swung along the road as it opens.
+  const host::ObjectId id = r.gameObject().id();
+  const bool longAcross =
+      (q[1].x - q[0].x) * (q[1].x - q[0].x) + (q[1].y - q[0].y) * (q[1].y - q[0].y) >=
+      (q[2].x - q[1].x) * (q[2].x - q[1].x) + (q[2].y - q[1].y) * (q[2].y - q[1].y);
+  const std::array<Point, 4> b = longAcross ? q : std::array<Point, 4>{q[1], q[2], q[3], q[0]};
+  const Point start = Mix(b[0], b[3], 0.5f), end = Mix(b[1], b[2], 0.5f);
+  const Point across{end.x - start.x, end.y - start.y};
+  const Point along{-across.y, across.x};
+  const float open = GateOpenness(r.gameObject().GetComponent<host::Animator>());
+  const float angle = open * 1.5707963f;
+  const Point tip{start.x + across.x * std::cos(angle) + along.x * std::sin(angle),
+                  start.y + across.y * std::cos(angle) + along.y * std::sin(angle)};
+  const bool shut = open < 1;
+  const Rgba bar = RgbaOf(shut ? 0xe03b3b : 0x36d16a);
+  const float thick = std::max(3.0f, 0.5f * zoom_);
+  out.AddLine(start, tip, bar, thick, shut ? "gate closed" : "gate open", id);
+  // White bands on the bar.
+  for (float t : {0.2f, 0.5f, 0.8f})
+    out.AddLine(Mix(start, tip, t), Mix(start, tip, t + 0.08f), RgbaOf(0xffffff), thick,
+                "gate band", id);
+  const Rgba post = night_ ? NightOf(Opaque(ShapeColour(r))) : Opaque(ShapeColour(r));
+  const float half = std::max(3.0f, 0.4f * zoom_);
+  for (Point p : {start, end})
+    out.FillBox({p.x - half, p.y - half, 2 * half, 2 * half}, post, "gate post", id);
+  const float top = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+  out.AddText({std::min(start.x, end.x) - 40, top - 18, std::fabs(end.x - start.x) + 80, 14},
+              shut ? "gate closed" : "gate open", 15, RgbaOf(0xffffff), TextAlign::Centre,
+              "volume label", id);
+}
+
+void WorldView::DrawRouteMarker(const host::Renderer& r, std::array<Point, 4> q, DrawList& out) {
+  const host::ObjectId id = r.gameObject().id();
+  q = AtLeast(q, kLeastMarkerPixels);
+  const Point mid{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+  Rgba colour = ShapeColour(r);
+  if (night_) colour = NightOf(colour);
+  const Rgba edge = Opaque(colour);
+  Rgba fill = colour;
+  fill.a = std::min<std::uint8_t>(fill.a, 120);
+  if (r.shape == "arrow") {
+    // An arrow the way the marker faces, over a faint ring.
+    const std::array<Point, 8> ring =
+        FillRound(q, fill, edge, "route marker", "route marker outline", id, out);
+    const float radius = RadiusOf(ring, mid);
+    const host::Vec3 f = r.transform().forward();
+    Point dir{f.x, -f.z};
+    const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    dir = len > 0 ? Point{dir.x / len, dir.y / len} : Point{0, -1};
+    const Point side{-dir.y, dir.x};
+    const Point tip{mid.x + dir.x * radius * 0.8f, mid.y + dir.y * radius * 0.8f};
+    const Point tail{mid.x - dir.x * radius * 0.7f, mid.y - dir.y * radius * 0.7f};
+    const float thick = std::max(3.0f, radius * 0.22f);
+    out.AddLine(tail, tip, RgbaOf(0xffffff), thick, "marker arrow", id);
+    for (float s : {-1.0f, 1.0f})
+      out.AddLine(tip,
+                  {tip.x - dir.x * radius * 0.45f + side.x * s * radius * 0.4f,
+                   tip.y - dir.y * radius * 0.45f + side.y * s * radius * 0.4f},
+                  RgbaOf(0xffffff), thick, "marker arrow", id);
+    return;
+  }
+  const std::string number = std::to_string(MarkerNumber(r));
+  if (r.shape == "lane") {
+    // A flag on its pole, the number on the flag.
+    const float h = std::max(kLeastMarkerPixels, std::fabs(q[2].y - q[0].y));
+    const Point foot{mid.x - h * 0.3f, mid.y + h * 0.45f};
+    const Point head{foot.x, foot.y - h};
+    out.FillQuad(q, fill, "route marker", id);
+    out.AddLine(foot, head, RgbaOf(0x303030), 2.5f, "flag pole", id);
+    const Box flag{head.x, head.y, h * 0.75f, h * 0.5f};
+    out.FillBox(flag, edge, "route flag", id);
+    out.OutlineBox(flag, Shade(edge, 0.5f), 1.5f, "route flag", id);
+    out.AddText(flag, number, std::max(12.0f, flag.h * 0.8f), RgbaOf(0xffffff), TextAlign::Centre,
+                "marker number", id);
+    return;
+  }
+  // A ring with the number in the middle.
+  const std::array<Point, 8> ring =
+      FillRound(q, fill, edge, "route marker", "route marker outline", id, out);
+  for (std::size_t k = 0; k < 8; ++k)
+    out.AddLine(ring[k], ring[(k + 1) % 8], edge, 3, "route marker outline", id);
+  const float radius = RadiusOf(ring, mid);
+  out.AddText({mid.x - radius, mid.y - radius * 0.6f, 2 * radius, radius * 1.2f}, number,
+              std::max(12.0f, radius), RgbaOf(0xffffff), TextAlign::Centre, "marker number", id);
+}
+
 void WorldView::DrawHeadlights(const host::GameObject& bus, DrawList& out) {
   std::vector<const host::Light*> lights;
   LightsOf(bus, lights);
@@ -788,6 +1009,7 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   vehicles_.clear();
   hurdles_.clear();
   pumpkins_.clear();
+  marks_.clear();
   lights_.clear();
   lightnings_.clear();
   screenCentre_ = {viewport.x + viewport.w / 2, viewport.y + viewport.h / 2};
@@ -812,6 +1034,7 @@ void WorldView::Draw(runtime::World& world, Box viewport, DrawList& out) {
   for (const host::Collider* c : solids_) DrawSolid(*c, out);
   for (const host::Collider* c : volumes_) DrawVolume(*c, out);
   for (const host::Renderer* r : pumpkins_) DrawPumpkin(*r, out);
+  for (const host::Renderer* r : marks_) DrawMark(*r, out);
   for (host::GameObject* h : hurdles_) DrawHurdle(*h, out);
   if (night_)
     for (host::GameObject* v : vehicles_) DrawHeadlights(*v, out);

@@ -4,16 +4,24 @@
 // followed where it looks at the ground. It follows the bus while the driving camera is shown (a
 // driving camera with a narrower field of view than the usual one follows closer, keeps the bus
 // in the middle of what the banner adverts leave free and looks a little ahead); when the
-// driving camera is hidden and a stop-scene camera is shown instead, it frames that scene and
-// names it. A parking course's hurdles are drawn as what they are (cones, barriers, parked cars)
-// by their size, in the colour the level gives them; its bay as painted lines, and its success
-// mark once it shows.
+// driving camera is hidden and a stop-scene camera is shown instead (or one of the bus's own
+// scene cameras is shown beside it), it frames that scene and names it. A parking course's hurdles
+// are drawn as what they are (cones, barriers, parked cars) by their size, in the colour the level
+// gives them; its bay as painted lines, and its success mark once it shows.
 //
 // A night scene (its sky dim, or only dim lights where it has no sky) is drawn in a night
 // palette, a bus that carries lights with their beams ahead of it. A light that plays an
 // animation is a lightning: while it is shown the whole view flashes briefly in its colour, at
 // fixed moments of its animation's cycle (game time, so that a picture is the same each run).
 // Pumpkins (a volume whose look is a pumpkin) are drawn as pumpkins.
+//
+// The open city's coins, checkpoints and gates (by their tags) are drawn as their renderer's
+// shape says: a coin as a coin, a checkpoint as a chequered band across the road, a gate as its
+// posts and its bar (across the road while its animator rests or closes, swung aside as it
+// opens), each without its trigger box. A route marker (a marker shape alone,
+// no volume of its own, as a level switches them on and off) is drawn as a ring (a flag for a
+// lane to choose, an arrow for the way on) with the route's number: its place among its
+// siblings of the same shape and colour.
 //
 // A scene with no driving at all (no driving camera, no vehicle, no road: the main menu) that
 // shows models is a showroom: each model is drawn large from the side, as the menu's camera
@@ -76,6 +84,9 @@ class WorldView {
   static constexpr float kFlashSeconds = 0.12f;
   // The least size of a pumpkin on the screen.
   static constexpr float kLeastPumpkinPixels = 20;
+  // The least sizes of a coin and of a route marker on the screen.
+  static constexpr float kLeastCoinPixels = 18;
+  static constexpr float kLeastMarkerPixels = 36;
 
   // Draws the view into the viewport of the window.
   void Draw(runtime::World& world, Box viewport, DrawList& out);
@@ -100,6 +111,11 @@ class WorldView {
   bool atNight() const { return night_; }
   // How strong a lightning's flash is at this time into its animation's cycle (0: none).
   static float FlashAt(double cycleSeconds);
+  // How far open a gate is by its animator's state (0 closed, 1 open): the rest state is closed,
+  // an opening state opens it over its length, a closing one shuts it.
+  static float GateOpenness(const host::Animator* a);
+  // The number a route marker shows (from 1).
+  static int MarkerNumber(const host::Renderer& r);
 
   // The garage index of the bus being driven (for its colour when its template gives none).
   int selectedBus = 0;
@@ -117,6 +133,9 @@ class WorldView {
   void DrawHurdle(host::GameObject& o, DrawList& out);
   void DrawLitWindows(const host::Renderer& r, DrawList& out);
   void DrawPumpkin(const host::Renderer& r, DrawList& out);
+  void DrawMark(const host::Renderer& r, DrawList& out);
+  void DrawGate(const host::Renderer& r, const std::array<Point, 4>& q, DrawList& out);
+  void DrawRouteMarker(const host::Renderer& r, std::array<Point, 4> q, DrawList& out);
   void DrawHeadlights(const host::GameObject& bus, DrawList& out);
   void DrawFlashes(DrawList& out);
   bool IsNight() const;
@@ -142,6 +161,7 @@ class WorldView {
   std::vector<host::GameObject*> hurdles_;
   std::vector<host::GameObject*> cameras_;
   std::vector<const host::Renderer*> pumpkins_;
+  std::vector<const host::Renderer*> marks_;
   // Steady lights and lightnings (lights that play an animation).
   std::vector<const host::Light*> lights_;
   std::vector<const host::Light*> lightnings_;

@@ -18,6 +18,8 @@ shot intro.png --level 0 --frames 700
 shot driving.png --level 0 --frames 1100 --keys "$here/driving.keys"
 shot fuel-dialogue.png --level 1 --frames 1520 --keys "$here/fuel.keys"
 shot fuel-offer.png --level 1 --frames 1960 --keys "$here/fuel.keys"
+# Free drive: the menu's way in, then the bus down a street of coins to a gated corner.
+shot free-drive.png --frames 2940 --keys "$here/free-drive.keys"
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 # A parking course: a store with the parking mode unlocked and its third level chosen, then the
