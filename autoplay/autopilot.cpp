@@ -33,6 +33,43 @@ std::string Describe(const LevelResult& r) {
   return s;
 }
 
+int RoutesRun::carried() const {
+  int n = 0;
+  for (const RouteResult& r : routes) n += r.carried ? 1 : 0;
+  return n;
+}
+
+namespace {
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", s);
+  return text;
+}
+
+}  // namespace
+
+std::string Describe(const RouteResult& r) {
+  std::string s = "route " + std::to_string(r.route) + ": ";
+  s += r.boardedAt >= 0 ? "boarded at " + Seconds(r.boardedAt) : std::string("not boarded");
+  s += r.alightedAt >= 0 ? ", alighted at " + Seconds(r.alightedAt) : std::string(", not alighted");
+  if (r.carried) s += ", at its end at " + Seconds(r.endedAt);
+  s += " of game time";
+  if (!r.carried) s += " (" + r.why + ")";
+  return s;
+}
+
+std::string Describe(const RoutesRun& run, int routes) {
+  std::string s = std::to_string(run.carried()) + " of " + std::to_string(routes) +
+                  " routes carried (" + run.ending + ") in " + Seconds(run.gameSeconds) +
+                  " of game time;";
+  for (std::size_t i = 0; i < run.counters.size(); ++i)
+    s += (i ? ", " : " ") + run.counters[i].first + " " + run.counters[i].second;
+  s += "; coins " + std::to_string(run.coinsBefore) + " -> " + std::to_string(run.coinsAfter);
+  s += run.entry == Entry::Menu ? "; entered through the menu" : "; the scene loaded directly";
+  return s;
+}
+
 void Autopilot::CollectButtons(bool includeNext) {
   presses_.clear();
   engine_.world().ForEachObject([&](host::GameObject& o) {
@@ -53,7 +90,12 @@ void Autopilot::Hands() {
   }
   if (!driver_) return;
   host::VehicleController* bus = bus_.get();
-  if (bus && controls_ && !Shown(controls_)) {
+  const bool controlsShown = controls_ && Shown(controls_);
+  controlsSeen_ = controlsSeen_ || controlsShown;
+  const host::RigidBody* body = bus ? bus->gameObject().GetComponent<host::RigidBody>() : nullptr;
+  const bool letGo = mode_.drivesWhenLetGo && controlsSeen_ && body &&
+                     body->constraints == host::Constraints::None;
+  if (bus && controls_ && !controlsShown && !letGo) {
     // Nothing on screen to drive with: the pedals and the wheel let go.
     bus->throttle = 0;
     bus->brake = 0;
@@ -80,8 +122,18 @@ const host::Route* Autopilot::FindRoute(int level) const {
   // The level's own route comes with its template; the city map may hold one by name as well.
   const host::Route* found = nullptr;
   if (const host::Behaviour* m = manager_.get())
-    if (host::GameObject* holder = ObjectField(*m, mode_.routeField))
-      found = holder->GetComponentInChildren<host::Route>(true);
+    if (host::GameObject* holder = ObjectField(*m, mode_.routeField)) {
+      if (!mode_.routesInRow) {
+        found = holder->GetComponentInChildren<host::Route>(true);
+      } else {
+        // The level holds all the routes: this one by its name.
+        const std::string name = std::string(mode_.routePrefix) + std::to_string(level);
+        std::vector<host::Route*> routes;
+        holder->GetComponentsInChildren(routes, true);
+        for (host::Route* route : routes)
+          if (!found && route->gameObject().name() == name) found = route;
+      }
+    }
   if (!found)
     if (host::GameObject* o =
             engine_.world().Find(std::string(mode_.routePrefix) + std::to_string(level)))
@@ -97,6 +149,7 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   driver_.reset();
   manager_.reset();
   failed_ = completed_ = controls_ = nullptr;
+  controlsSeen_ = false;
   bus_.reset();
   host::VehicleController* bus = nullptr;
   for (double t = 0; t < 30 && !bus; t += kFrame) {
@@ -113,11 +166,19 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   completed_ = ObjectFieldInfo(*manager, mode_.completedField);
   controls_ = ObjectFieldInfo(*manager, mode_.controlsField);
   bus_ = bus;
-  const host::Route* route = FindRoute(level);
-  if (!route || route->points.empty()) {
+  if (!DriveRoute(level)) {
     why = "no route to drive";
     return false;
   }
+  CollectButtons(false);
+  return true;
+}
+
+bool Autopilot::DriveRoute(int level) {
+  driver_.reset();
+  host::VehicleController* bus = bus_.get();
+  const host::Route* route = FindRoute(level);
+  if (!bus || !route || route->points.empty()) return false;
   std::vector<host::Vec3> points;
   for (std::size_t i = 0; i < route->points.size(); ++i) points.push_back(route->WorldPoint(i));
   std::vector<bool> backing(points.size(), false);
@@ -126,7 +187,6 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
       backing[static_cast<std::size_t>(i)] = true;
   driver_ =
       std::make_unique<RouteDriver>(*bus, std::move(points), mode_.driving, std::move(backing));
-  CollectButtons(false);
   return true;
 }
 
@@ -194,7 +254,7 @@ Entry Autopilot::Start(int level) {
   if (ByMenu() && EnterThroughMenu(
                       engine_, mode_, level, [this] { Step(nullptr); }, why))
     return Entry::Menu;
-  engine_.prefs().SetInt(mode_.levelKey, level);
+  if (!mode_.levelKey.empty()) engine_.prefs().SetInt(mode_.levelKey, level);
   engine_.world().LoadNow(SceneOf(engine_, mode_));
   return Entry::Direct;
 }
@@ -223,6 +283,72 @@ std::vector<LevelResult> Autopilot::Play(int first, int last,
   }
   driver_.reset();
   return results;
+}
+
+RoutesRun Autopilot::PlayRoutes(const std::function<void(const RouteResult&)>& report) {
+  host::PrefsStore& prefs = engine_.prefs();
+  RoutesRun run;
+  run.coinsBefore = prefs.GetInt(mode_.coinsKey);
+  auto finish = [&](std::string ending) {
+    run.ending = std::move(ending);
+    if (const host::Behaviour* m = manager_.get())
+      for (std::string_view field : mode_.counters) {
+        const host::GameObject* o = ObjectField(*m, field);
+        const host::Text* t = o ? o->GetComponent<host::Text>() : nullptr;
+        run.counters.emplace_back(std::string(field), t ? t->text() : std::string("?"));
+      }
+    run.coinsAfter = prefs.GetInt(mode_.coinsKey);
+    driver_.reset();
+    return run;
+  };
+  if (SceneOf(engine_, mode_) < 0)
+    return finish("the content has no scene \"" + std::string(mode_.scene) + "\"");
+  run.entry = Start(0);
+  LevelResult wait;  // the frames waited for the bus count towards the run's time
+  std::string why;
+  const bool joined = Join(0, &wait, why);
+  run.gameSeconds = wait.gameSeconds;
+  if (!joined) return finish(why);
+  for (int k = 0; k < mode_.levels; ++k) {
+    RouteResult r;
+    r.route = k;
+    if (k > 0 && !DriveRoute(k)) {
+      r.why = "no route to drive";
+    } else {
+      const int markerIndex = mode_.carried.first + mode_.carried.stride * k;
+      while (run.gameSeconds < levelLimitSeconds && manager_) {
+        Hands();
+        if (onFrame) onFrame(kFrame);
+        engine_.Frame(kFrame);
+        run.gameSeconds += kFrame;
+        const host::Behaviour* m = manager_.get();
+        host::GameObject* holder = m ? ObjectField(*m, mode_.carried.field) : nullptr;
+        host::GameObject* marker = holder ? holder->child(markerIndex) : nullptr;
+        const bool shown = marker && marker->activeInHierarchy();
+        if (shown && r.boardedAt < 0) r.boardedAt = run.gameSeconds;
+        if (!shown && r.boardedAt >= 0 && r.alightedAt < 0) r.alightedAt = run.gameSeconds;
+        if (driver_ && driver_->arrived()) {
+          r.endedAt = run.gameSeconds;
+          r.carried = r.alightedAt >= 0;
+          if (!r.carried) r.why = "at the route's end with the passengers not carried";
+          break;
+        }
+        if (driver_ && driver_->lost()) {
+          r.why = "the bus was lost";
+          break;
+        }
+      }
+      if (!r.carried && r.why.empty()) r.why = manager_ ? "out of time" : "the scene went away";
+    }
+    if (report) report(r);
+    run.routes.push_back(r);
+    if (!r.carried) {
+      if (r.why == "out of time")
+        return finish("stopped at the game-time limit of " + Seconds(levelLimitSeconds));
+      return finish("route " + std::to_string(k) + " not carried");
+    }
+  }
+  return finish("all routes played");
 }
 
 }  // namespace autoplay

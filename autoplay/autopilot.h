@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autoplay/modes.h"
@@ -44,6 +45,37 @@ struct LevelResult {
 // One line: "level 3: completed, stopwatch 1:06, coins 1000 -> 6000, unlock 3 -> 4 (95.3 s)".
 std::string Describe(const LevelResult& r);
 
+// A route of a mode played route by route (Mode::routesInRow), as it went: the game time of the
+// run (from the scene's load) when its passengers boarded (its marker showed) and alighted (the
+// marker went again), -1 when they did not.
+struct RouteResult {
+  int route = 0;
+  bool carried = false;  // boarded, alighted, and the bus at the route's end
+  std::string why;       // for a route whose passengers were not carried
+  double boardedAt = -1;
+  double alightedAt = -1;
+  double endedAt = 0;
+};
+
+// The run of a scene's routes in a row.
+struct RoutesRun {
+  Entry entry = Entry::Direct;
+  std::vector<RouteResult> routes;
+  std::string ending;  // why the run ended: all routes played, a route not carried, out of time
+  // The row's counters as the manager's texts show them at the end, by field.
+  std::vector<std::pair<std::string, std::string>> counters;
+  int coinsBefore = 0;
+  int coinsAfter = 0;
+  double gameSeconds = 0;
+  int carried() const;
+};
+
+// One line: "route 1: boarded at 95.3 s, alighted at 160.2 s, at its end at 168.0 s of game time".
+std::string Describe(const RouteResult& r);
+// The run's last line: "4 of 4 routes carried (all routes played) in 610.3 s of game time;
+// FcoinScore 24, checkpointScore 4; coins 0 -> 24; entered through the menu".
+std::string Describe(const RoutesRun& run, int routes);
+
 class Autopilot {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
@@ -60,6 +92,13 @@ class Autopilot {
   // ends; stops at the first level that is not completed.
   std::vector<LevelResult> Play(int first, int last,
                                 const std::function<void(const LevelResult&)>& report = {});
+
+  // A mode of routes in a row (Mode::routesInRow): its scene entered once (through the menu, as
+  // Play does, else loaded), then its routes 0 to levels - 1 driven one after the other from
+  // where the one before ended, until each is carried. The run ends after the last route, at the
+  // first route not carried (the bus at its end without it, or the scene gone) or once
+  // `levelLimitSeconds` of game time have gone in all. Reports every route as it ends.
+  RoutesRun PlayRoutes(const std::function<void(const RouteResult&)>& report = {});
 
   // Takes over the level in play (the mode's scene loaded on `level`): plays frames until its
   // manager and bus are there, then sets the drive along the level's route. False, with the
@@ -96,6 +135,8 @@ class Autopilot {
   void Step(LevelResult* r);
   bool Shown(const host::FieldInfo* field) const;
   const host::Route* FindRoute(int level) const;
+  // Sets the drive along the route; false when the level has none.
+  bool DriveRoute(int level);
 
   runtime::Engine& engine_;
   const Mode& mode_;
@@ -106,6 +147,7 @@ class Autopilot {
   const host::FieldInfo* failed_ = nullptr;
   const host::FieldInfo* completed_ = nullptr;
   const host::FieldInfo* controls_ = nullptr;
+  bool controlsSeen_ = false;  // the driving controls have been on screen since the take-over
   host::Ref<host::VehicleController> bus_;
 };
 

@@ -94,6 +94,13 @@ bool CallsWith(const host::Button& button, std::string_view operation, int arg) 
   return false;
 }
 
+bool CallsWith(const host::Button& button, std::string_view operation, std::string_view arg) {
+  for (const host::OperationBinding& op : button.onClick)
+    if (op.operation == operation && op.arg.kind == host::ArgKind::String && op.arg.text == arg)
+      return true;
+  return false;
+}
+
 host::GameObject* ObjectOf(std::string_view className) {
   host::Behaviour* b = InstanceOf(className);
   return b ? &b->gameObject() : nullptr;
@@ -236,8 +243,15 @@ bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, cons
         return false;
       }
       // The mode page's control of the mode, else the opening page's play control.
-      host::Button* next =
-          FindControl(world, [&](const host::Button& b) { return Calls(b, mode.modeControl); });
+      host::Button* next = FindControl(world, [&](const host::Button& b) {
+        return mode.modeControlText.empty() ? Calls(b, mode.modeControl)
+                                            : CallsWith(b, mode.modeControl, mode.modeControlText);
+      });
+      if (next && mode.levelList.empty()) {
+        // No level list: the mode's control loads its scene.
+        runtime::PressButton(world, *next);
+        return true;
+      }
       if (!next)
         next =
             FindControl(world, [&](const host::Button& b) { return Calls(b, mode.openingPlay); });

@@ -28,6 +28,8 @@ bool Shows(runtime::World& world, const host::Button& button, const host::GameOb
 bool Hides(runtime::World& world, const host::Button& button, const host::GameObject& object);
 // Whether a press runs the operation with this whole-number argument.
 bool CallsWith(const host::Button& button, std::string_view operation, int arg);
+// Whether a press runs the operation with this text argument.
+bool CallsWith(const host::Button& button, std::string_view operation, std::string_view arg);
 // The object of a class's single instance (its live behaviour in an active object), or nullptr.
 host::GameObject* ObjectOf(std::string_view className);
 // Whether the object is there and shown.
@@ -57,9 +59,10 @@ bool PageTo(host::Button& tile, const FrameStep& frame);
 
 // In the menu scene (or the start-up before it): the pages a player goes through to the mode's
 // level list (a locked mode unlocked on the way), the level's tile pressed and the list's play
-// control. True once the play control
-// was pressed (the mode's scene is then loading); false, with the reason, when the menu did not
-// offer the level (no menu scene, no way to its list, or its tile still locked).
+// control. A mode with no level list: the pages to the mode's control, which is pressed. True once
+// the play control (or the mode's control) was pressed (the mode's scene is then loading); false,
+// with the reason, when the menu did not offer the level (no menu scene, no way to its list, or
+// its tile still locked).
 bool EnterThroughMenu(runtime::Engine& engine, const Mode& mode, int level, const FrameStep& frame,
                       std::string& why);
 

@@ -165,9 +165,58 @@ constexpr Mode kHalloween{
     .moments = kHalloweenMoments,
 };
 
+// ------------------------------------------------------------------------------ free drive
+
+// The engine start only: the stop scenes play out on their own.
+constexpr std::array<std::string_view, 1> kFreeDrivePresses{"StartGamePlay"};
+constexpr std::array<std::string_view, 2> kFreeDriveCounters{"FcoinScore", "checkpointScore"};
+
+constexpr Mode kFreeDrive{
+    .name = "freedrive",
+    .scene = "Free Drive",
+    .levels = 4,
+    // The scene builds its one level whatever the store says.
+    .levelKey = {},
+    .coinsKey = "coinAmount",
+    .unlockKey = {},
+    .minutesKey = {},
+    .secondsKey = {},
+    .manager = "FreeGamePlayManager",
+    // Nothing fails and nothing completes: the routes are told by their markers.
+    .failedField = {},
+    .completedField = {},
+    .routeField = "levelPrefab",
+    .routePrefix = "Route ",
+    // Round the corners slowly and close to their points: the bus's front has to reach the
+    // boarding at the head of its lane before it turns.
+    .driving = {.cornerKmh = 8, .minLookaheadMetres = 2},
+    .controlsField = "controllers",
+    // The drop lets the bus go with the controls still hidden; the alighting ahead gives them back.
+    .drivesWhenLetGo = true,
+    .presses = kFreeDrivePresses,
+    .nextLevel = {},
+    .menuScene = "MainMenu",
+    .menuPopup = "IntegrationDailyRewards",
+    .openingPlay = "MissionSelection",
+    .modeControl = "Loadbar",
+    // Nothing covers the free-drive control.
+    .modeUnlock = {},
+    .levelList = {},
+    .selectLevel = {},
+    .playLevel = {},
+    .backToLevels = {},
+    .moments = {},
+    .modeControlText = "Free Drive",
+    .routesInRow = true,
+    // Route k's destination marker (child 3k + 1 of the level object) shows when its passengers
+    // board and goes when they alight.
+    .carried = {.field = "levelPrefab", .first = 1, .stride = 3},
+    .counters = kFreeDriveCounters,
+};
+
 // ------------------------------------------------------------------------------ the modes
 
-constexpr std::array<const Mode*, 3> kModes{&kCareer, &kParking, &kHalloween};
+constexpr std::array<const Mode*, 4> kModes{&kCareer, &kParking, &kHalloween, &kFreeDrive};
 
 constexpr double kStartupStep = 1.0 / 60.0;
 
@@ -218,7 +267,7 @@ bool StartLevel(runtime::Engine& engine, const Mode& mode, int level, std::strin
     finger.Frame(world);
     engine.Frame(kStartupStep);
   }
-  engine.prefs().SetInt(mode.levelKey, level);
+  if (!mode.levelKey.empty()) engine.prefs().SetInt(mode.levelKey, level);
   world.LoadNow(scene);
   return true;
 }

@@ -39,6 +39,14 @@ struct Moment {
   double seconds;
 };
 
+// A marker of the level that tells how route `route` is going: child `first + stride * route` of
+// the manager's object `field`.
+struct RouteMarker {
+  std::string_view field;
+  int first = 0;
+  int stride = 0;
+};
+
 struct Mode {
   std::string_view name;   // as the command line names it: "career"
   std::string_view scene;  // the scene its levels play in
@@ -65,6 +73,10 @@ struct Mode {
   // engine is started, through a stop scene) the autopilot's hands are off the pedals and the
   // wheel, as a player's are. None: it drives throughout.
   std::string_view controlsField;
+  // Whether the autopilot drives on while those controls are hidden but nothing holds the bus any
+  // more, once they have been on screen (a stop scene that lets the bus go and gives the controls
+  // back only further on, as the free drive's drop does: its alighting lies ahead).
+  bool drivesWhenLetGo = false;
   // The operations of the buttons a player presses during a level, and the one that goes on to
   // the next level at its end.
   std::span<const std::string_view> presses;
@@ -89,6 +101,16 @@ struct Mode {
   std::string_view backToLevels;
   // The demonstration's pictures; the last one is of the level's end.
   std::span<const Moment> moments;
+  // The argument the mode page's control passes to its operation, for a control told apart by it
+  // (none: the operation alone). A row with no level list starts its scene with that control.
+  std::string_view modeControlText{};
+  // A mode whose scene has no level end but `levels` routes (`routePrefix` and the number),
+  // played one after the other in one visit: a route's passengers are carried once its marker
+  // (`carried`) has been shown and hidden again and the bus is at the route's end.
+  bool routesInRow = false;
+  RouteMarker carried{};
+  // The manager's text fields whose figures a run of routes reports at its end.
+  std::span<const std::string_view> counters{};
 };
 
 // Every mode, and the one of that name (nullptr when there is none).

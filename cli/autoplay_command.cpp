@@ -44,8 +44,41 @@ std::unique_ptr<runtime::Engine> LaunchedEngine(const Options& opts) {
   return engine;
 }
 
+// Game time a run of a scene's routes may take in all.
+constexpr double kRoutesLimitSeconds = 1800;
+
+// `busgame autoplay MODE` for a mode of routes in a row: its routes played headless in one visit,
+// each reported, then the run's figures.
+void AddRoutesMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCode) {
+  auto opts = std::make_shared<Options>();
+  const std::string name(mode.name);
+  CLI::App* cmd = autoplayCommand.add_subcommand(
+      name, "Drive the " + std::to_string(mode.levels) + " " + name +
+                " routes one after the other from launch, as a player would, headless; report "
+                "each and the counters");
+  cmd->add_option("--prefs", opts->prefs, "Play on this save store instead of a fresh, empty one");
+  cmd->add_option("--content", opts->content, "The game's content folder");
+  cmd->callback([opts, &mode, &exitCode] {
+    std::unique_ptr<runtime::Engine> engine = LaunchedEngine(*opts);
+    if (!engine) {
+      exitCode = 1;
+      return;
+    }
+    autoplay::Autopilot pilot(*engine, mode);
+    pilot.levelLimitSeconds = kRoutesLimitSeconds;
+    const autoplay::RoutesRun run = pilot.PlayRoutes(
+        [](const autoplay::RouteResult& r) { std::cout << autoplay::Describe(r) << std::endl; });
+    std::cout << autoplay::Describe(run, mode.levels) << std::endl;
+    exitCode = run.carried() == mode.levels ? 0 : 1;
+  });
+}
+
 // `busgame autoplay MODE`: the mode's levels played headless, each reported.
 void AddMode(CLI::App& autoplayCommand, const autoplay::Mode& mode, int& exitCode) {
+  if (mode.routesInRow) {
+    AddRoutesMode(autoplayCommand, mode, exitCode);
+    return;
+  }
   auto opts = std::make_shared<Options>();
   const std::string name(mode.name);
   CLI::App* cmd = autoplayCommand.add_subcommand(

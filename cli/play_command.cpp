@@ -280,7 +280,9 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
                    "pictures of its key moments go into this folder")
       ->excludes(shot);
   std::vector<std::string> modes;
-  for (const autoplay::Mode* m : autoplay::Modes()) modes.emplace_back(m->name);
+  // The modes of levels (a mode of routes in a row has no level end to picture).
+  for (const autoplay::Mode* m : autoplay::Modes())
+    if (!m->routesInRow) modes.emplace_back(m->name);
   play->add_option("--demo-mode", o->demoMode, "The mode whose level the demonstration plays")
       ->check(CLI::IsMember(modes))
       ->needs(play->get_option("--demo"));

@@ -17,15 +17,22 @@ Coordinates are the city's world metres, as in tools/make_career_content.py: x e
 
 A passenger route, as the bus's trigger handler plays it: the bus comes north up Mill Avenue
 (x 500) in the lane of its route, where the route's box ("P1Box".."P4Box") shows its selection
-marker while the bus stays in it, and on into the boarding volume ("FPickCut") that lies across
-all four lanes where the avenue meets Market Street: the boarding scene holds the bus, turned the
-way its route leaves the crossing (routes 0 and 1 west, route 2 east, route 3 straight on), and
-at its end every route whose selection marker is shown boards (destination marker on, pick-up
-marker off). At the destination the bus first meets the stop ("FBusStop2"), which docks it at
+marker while the bus stays in it, and on into its lane's boarding volume ("FPickCut", "Boarding
+0".."Boarding 3", each at the head of its lane inside the lane's box, where the avenue meets
+Market Street). The bus's handler hides the boarding volume it enters, so each lane boards once;
+a bus straddling two lanes meets both volumes and boards both routes. The boarding scene holds
+the bus, turned the way its route leaves the crossing (routes 0 and 1 west, route 2 east, route
+3 straight on), and at its end every route whose selection marker is shown boards (destination
+marker on, pick-up marker off). At the destination the bus first meets the stop ("FBusStop2"), which docks it at
 the stop's middle, inside the drop volume ("FNdrop"); the drop shows the route's passengers and
 lets the bus go after its hold; a little further on, the alighting volume ("FDropCut") plays the
 alighting scene, which turns the bus along the street, shows the after-drop marker and hides the
 destination marker.
+
+The driver's routes ("Route 0".."Route 3") run one after the other: route 0 from the spawn, each
+next one from where the one before ends (past its alighting volume) back round the blocks to its
+own lane of the pick-up area, without turning back on the spot; route 1 goes the coin route's way
+round the south-west blocks, through its coins and checkpoints.
 """
 
 import json
@@ -46,18 +53,34 @@ A_WEST, A_MID, A_MILL, A_EAST, A_FAR = -58.5, 260, 500, 564.1, 711.8
 
 # The bus starts on Central Street, facing east.
 SPAWN = (20.0, S_CENTRAL, 90.0)
-
-# The pick-up area: four 4 m lanes up Mill Avenue (16 m wide) to Market Street, by route from
+# The pick-up area: four 4 m lanes up Mill Avenue (16 m wide) into Market Street, by route from
 # the west: the routes that turn left keep left. The route boxes cover the lanes from PICK_FROM
-# to PICK_TO; the boarding volume lies across all of them at the crossing, where the bus has the
-# street's width to stand turned in.
+# to PICK_TO; each lane's boarding volume lies at its head inside its box, in the crossing, where
+# the bus has the street's width to stand turned in.
 LANE = 4
 LANE_X = {0: A_MILL - 6, 1: A_MILL - 2, 3: A_MILL + 2, 2: A_MILL + 6}
-PICK_FROM, PICK_TO = 340, 426
-PICK_CUT_Z, PICK_CUT_DEPTH = 428, 6
-# Where the bus's middle stands when its front (the coach: 6.25 m ahead) is in the boarding
-# volume; the routes leave the crossing from there the way the boarding turns the bus.
-BOARD_Z = 421
+PICK_FROM, PICK_TO = 340, 432
+PICK_CUT_DEPTH = 6
+# The boarding turns the bus about its middle, and the turned bus reaches across the lanes
+# beside its own: so that it stands in no other route's box then, the heads are staggered. The
+# lanes of routes 1 and 2 reach on 16 m further into the crossing than those of routes 0 and 3
+# (a bus turned there reaches across lanes whose boxes have ended); the boxes of routes 1 and 3
+# begin north of where a bus turned in route 0's lane reaches.
+HEAD_FAR = 16
+PICK = {k: (PICK_FROM, PICK_TO + (HEAD_FAR if k in (1, 2) else 0)) for k in range(4)}
+for k in (1, 3):
+    PICK[k] = (PICK_TO - 9, PICK[k][1])
+
+
+def head(k):
+    """Where route k turns out of its lane: a bus heading for it has its front in the lane's
+    boarding volume as its middle comes to it (the first bus's front is 4.1 m ahead, the coach's
+    6.25 m), and leaves the crossing from there the way the boarding turns it."""
+    return PICK[k][1] - PICK_CUT_DEPTH - 1
+
+
+def pick_cut_z(k):
+    return head(k) + PICK_CUT_DEPTH / 2
 
 # The destinations: the street, the direction the bus comes along it (+1 east, -1 west; the
 # alighting scene turns the bus west on routes 0 and 2, east on 1 and 3) and the middle of the
@@ -75,21 +98,44 @@ DEST_NAMES = ["Harbour Street West", "Park Street", "Harbour Street East", "Nort
 CORNER = [A_MID, A_MID, A_FAR, A_MILL]
 
 
+# How each route comes to Mill Avenue at Central Street: route 0 from the spawn; the others from
+# where the route before ends (see route_end), heading on the way it ends.
+APPROACH = [
+    [(SPAWN[0], SPAWN[1])],
+    # from Harbour Street west: down the west avenue and round the coin route's south-west
+    # blocks, up the middle avenue and east along Central Street
+    [(A_WEST, S_HARBOUR), (A_WEST, S_SOUTH), (A_MID, S_SOUTH), (A_MID, S_CENTRAL)],
+    # from Park Street east: on to Mill Avenue, where the lane begins
+    [(A_MILL, S_PARK)],
+    # from Harbour Street east, heading west: down the east avenue, west along Central Street
+    [(A_EAST, S_HARBOUR), (A_EAST, S_CENTRAL)],
+]
+
+
+def route_end(k):
+    street, way, stop = DESTINATIONS[k]
+    return (stop + way * (CUT_AHEAD + 15), street)
+
+
 def route_points(k):
-    """Spawn, along Central Street and up Mill Avenue in route k's lane, through its box into the
-    boarding, then along Market Street (or on up the avenue) and the avenue to the destination's
-    street, through the stop and the alighting volume and a little on."""
+    """From the spawn (route 0) or the end of route k - 1, to Mill Avenue and up it in route k's
+    lane, through its box into its boarding, then along Market Street (or on up the avenue) and
+    the avenue to the destination's street, through the stop and the alighting volume and a
+    little on."""
     x = LANE_X[k]
     street, way, stop = DESTINATIONS[k]
     cut = stop + way * CUT_AHEAD
-    points = [(SPAWN[0], SPAWN[1]), (A_MILL, S_CENTRAL), (A_MILL, S_PARK + 40),
-              (x, PICK_FROM - 40), (x, BOARD_Z)]
+    points = [route_end(k - 1)] if k else []
+    points += APPROACH[k]
+    if k != 2:
+        points += [(A_MILL, S_CENTRAL)]
+    points += [(A_MILL, S_PARK + 40), (x, PICK_FROM - 40), (x, head(k))]
     if CORNER[k] == A_MILL:  # straight on up the avenue
-        points += [(A_MILL, BOARD_Z + 40)]
+        points += [(A_MILL, head(k) + 40)]
     else:
-        points += [(CORNER[k], BOARD_Z)]
+        points += [(CORNER[k], head(k))]
     return points + [(CORNER[k], street), (stop - way * STOP_LENGTH, street), (cut, street),
-                     (cut + way * 15, street)]
+                     route_end(k)]
 
 
 # The coin route: from the spawn west, round the south-west blocks and back north to Central
@@ -147,10 +193,11 @@ def level_map():
     layer = m.layer("pickup")
     for k in range(len(DESTINATIONS)):
         m.rect(layer, "Route %d Box" % k, "P%dBox" % (k + 1), LANE_X[k],
-               (PICK_FROM + PICK_TO) / 2, LANE, PICK_TO - PICK_FROM,
+               (PICK[k][0] + PICK[k][1]) / 2, LANE, PICK[k][1] - PICK[k][0],
                visual("lane", "#2ecc7133", height=4))
-    m.rect(layer, "Boarding", "FPickCut", A_MILL, PICK_CUT_Z, 4 * LANE, PICK_CUT_DEPTH,
-           visual("stop_marker", "#2ecc7166", height=4))
+    for k in range(len(DESTINATIONS)):
+        m.rect(layer, "Boarding %d" % k, "FPickCut", LANE_X[k], pick_cut_z(k), LANE,
+               PICK_CUT_DEPTH, visual("stop_marker", "#2ecc7166", height=4))
     layer = m.layer("destinations")
     for k, (street, way, stop) in enumerate(DESTINATIONS):
         w = STREET[street]

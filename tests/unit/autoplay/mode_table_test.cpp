@@ -113,18 +113,31 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
     const host::ClassInfo* manager = host::Classes().Find(m->manager);
     ASSERT_NE(manager, nullptr) << m->manager;
     EXPECT_TRUE(manager->instance) << m->manager << " binds no single instance";
-    EXPECT_FALSE(m->completedField.empty());
+    // A mode of levels ends each with its level end; a mode of routes in a row tells each route
+    // by its marker and reports its counters (text fields).
+    EXPECT_EQ(m->completedField.empty(), m->routesInRow);
     EXPECT_FALSE(m->routeField.empty());
+    if (m->routesInRow) {
+      EXPECT_GT(m->carried.stride, 0);
+      EXPECT_FALSE(m->counters.empty());
+    }
     for (std::string_view f :
-         {m->failedField, m->completedField, m->routeField, m->controlsField}) {
+         {m->failedField, m->completedField, m->routeField, m->controlsField, m->carried.field}) {
       if (f.empty()) continue;  // a mode where nothing fails, or driven throughout
       const host::FieldInfo* fi = manager->FindField(f);
       ASSERT_NE(fi, nullptr) << f;
       EXPECT_EQ(fi->kind, host::ValueKind::Object) << f;
       EXPECT_FALSE(fi->list) << f;
     }
+    for (std::string_view counter : m->counters) {
+      const host::FieldInfo* fi = manager->FindField(counter);
+      ASSERT_NE(fi, nullptr) << counter;
+      EXPECT_EQ(fi->kind, host::ValueKind::Object) << counter;
+    }
     for (std::string_view op : m->presses) EXPECT_TRUE(hasOp(op)) << op;
-    EXPECT_TRUE(hasOp(m->nextLevel)) << m->nextLevel;
+    if (!m->routesInRow) {
+      EXPECT_TRUE(hasOp(m->nextLevel)) << m->nextLevel;
+    }
     // The way in through the menu and the way back to it, for a row that has one.
     if (!m->menuScene.empty()) {
       bool menu = false;
@@ -132,17 +145,24 @@ TEST(ModeTable, EveryRowNamesWhatTheGameHas) {
         menu = menu || content->sceneName(i) == m->menuScene;
       EXPECT_TRUE(menu) << m->menuScene;
       for (std::string_view cls : {m->menuPopup, m->levelList})
-        EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
+        if (!cls.empty() || !m->routesInRow) {
+          EXPECT_NE(host::Classes().Find(cls), nullptr) << cls;
+        }
       for (std::string_view op :
            {m->openingPlay, m->modeControl, m->selectLevel, m->playLevel, m->backToLevels})
-        EXPECT_TRUE(hasOp(op)) << op;
+        if (!op.empty() || !m->routesInRow) {
+          EXPECT_TRUE(hasOp(op)) << op;
+        }
       if (!m->modeUnlock.empty()) {
         EXPECT_TRUE(hasOp(m->modeUnlock)) << m->modeUnlock;
       }
     }
-    for (std::string_view key :
-         {m->levelKey, m->coinsKey, m->unlockKey, m->minutesKey, m->secondsKey})
-      EXPECT_FALSE(key.empty());
+    EXPECT_FALSE(m->coinsKey.empty());
+    // a mode of routes in a row has one level and stores no level end
+    if (!m->routesInRow) {
+      for (std::string_view key : {m->levelKey, m->unlockKey, m->minutesKey, m->secondsKey})
+        EXPECT_FALSE(key.empty());
+    }
     for (const autoplay::Moment& moment : m->moments) {
       SCOPED_TRACE(std::string(moment.file));
       if (moment.when == autoplay::Moment::When::StopScene) continue;

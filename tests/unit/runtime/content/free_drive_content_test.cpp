@@ -1,9 +1,11 @@
 // The free drive as shipped: the level object carries the route markers where the bus's handler
-// switches them; a driver who follows a passenger route from the spawn point stays on the
-// career city's roads, clear of its buildings, and passes its own volumes in the order that
-// completes the route (its box and the boarding, then its stop, drop and alighting) and no
-// other route's; the coins and checkpoints stand on the streets along the coin route; the
-// manager has every object it holds for the bus.
+// switches them; the passenger routes run one after the other (route 0 from the spawn point,
+// each next one from where the one before ends, never turning back on the spot), and a driver who
+// follows them stays on the career city's roads, clear of its buildings, and passes each route's
+// own volumes in the order that completes it (its box and its lane's boarding, then its stop,
+// drop and alighting) and no other route's; each lane has its own boarding inside its box; the
+// coins and checkpoints stand on the streets along the coin route, and the routes pass them;
+// the manager has every object it holds for the bus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +27,8 @@ using runtime::content::TiledMap;
 
 constexpr int kRoutes = 4;
 constexpr float kBusHalfWidth = 2.55f / 2;
-constexpr float kBusHalfLength = 12.5f / 2;  // the longest bus, the coach
+constexpr float kBusHalfLength = 12.5f / 2;       // the longest bus, the coach
+constexpr float kFirstBusHalfLength = 12.0f / 2;  // the bus a fresh store drives
 // The bus's heading at the end of the boarding, by the route chosen (the bus's trigger handler).
 constexpr float kBoardingYaw[kRoutes] = {-74, -90, 90, 0};
 
@@ -180,23 +183,41 @@ TEST_F(FreeDrive, TheLevelObjectCarriesTheRouteMarkersAsTheHandlerCountsThem) {
   }
   EXPECT_EQ(children[18]["name"], "After Drop");
   EXPECT_FALSE(children[18].value("active", true));
-  // one boarding volume for all the lanes; one box per route; a stop, a drop and an alighting
-  // volume per destination
-  EXPECT_EQ(Tagged("FPickCut").size(), 1u);
+  // one box and one boarding volume per route's lane; a stop, a drop and an alighting volume per
+  // destination
+  EXPECT_EQ(Tagged("FPickCut").size(), static_cast<std::size_t>(kRoutes));
   for (const char* tag : {"P1Box", "P2Box", "P3Box", "P4Box"}) EXPECT_EQ(Tagged(tag).size(), 1u);
   for (const char* tag : {"FBusStop2", "FNdrop", "FDropCut"})
     EXPECT_EQ(Tagged(tag).size(), static_cast<std::size_t>(kRoutes)) << tag;
 }
 
-TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
+// Whether the way turns back at point i (the legs either side more than 120 degrees apart).
+bool TurnsBack(Flat a, Flat b, Flat c) {
+  const float ux = b.x - a.x, uz = b.z - a.z, vx = c.x - b.x, vz = c.z - b.z;
+  return ux * vx + uz * vz < -0.5f * std::hypot(ux, uz) * std::hypot(vx, vz);
+}
+
+TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromWhereTheLastEndedThroughItsVolumesInOrder) {
   const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
+  std::vector<Flat> before;  // the route before, a metre apart
+  int coins = 0, checkpoints = 0;
   for (int k = 0; k < kRoutes; ++k) {
     SCOPED_TRACE(k);
     const MapObject* route = Find(*map, "Route " + std::to_string(k));
     ASSERT_TRUE(route && route->shape == MapShape::Polyline);
     const std::vector<Flat> points = Walk(*route);
-    EXPECT_NEAR(points.front().x, Spawn().x, 0.01);
-    EXPECT_NEAR(points.front().z, Spawn().z, 0.01);
+    ASSERT_GE(points.size(), 3u);
+    const Flat start = k == 0 ? Spawn() : before.back();
+    EXPECT_NEAR(points.front().x, start.x, 0.01);
+    EXPECT_NEAR(points.front().z, start.z, 0.01);
+    // the bus goes on the way it was heading: no turning back on the spot, within the route or
+    // where it takes over from the one before
+    std::vector<Flat> way = points;
+    if (k > 0) way.insert(way.begin(), before[before.size() - 3]);
+    for (std::size_t i = 0; i + 2 < way.size(); ++i)
+      EXPECT_FALSE(TurnsBack(way[i], way[i + 1], way[i + 2]))
+          << "turns back at " << way[i + 1].x << ", " << way[i + 1].z;
+    before = points;
     for (const Flat& p : points) {
       ASSERT_TRUE(OnRoad(p)) << p.x << ", " << p.z;
       ASSERT_GT(ClearOfBuildings(p), 6) << p.x << ", " << p.z;
@@ -205,6 +226,8 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
     std::vector<std::string> seen;
     bool boarded = false;
     for (const MapObject* o : Entered(points)) {
+      coins += o->tag == "FCoins" ? 1 : 0;
+      checkpoints += o->tag == "FCheckpointx" ? 1 : 0;
       if (o->tag == "FCoins" || o->tag == "FCheckpointx") continue;
       if (boarded && o->tag.size() == 5 && o->tag.compare(2, 3, "Box") == 0) continue;
       boarded = boarded || o->tag == "FPickCut";
@@ -212,9 +235,31 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromTheSpawnThroughItsVolumesInOrder) {
     }
     const std::string n = std::to_string(k);
     const std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
-                                               "FPickCut Boarding", "FBusStop2 Stop " + n,
+                                               "FPickCut Boarding " + n, "FBusStop2 Stop " + n,
                                                "FNdrop Drop " + n, "FDropCut Alighting " + n};
     EXPECT_EQ(seen, expected);
+  }
+  // the routes take in the coins and the plain checkpoints the coin route has, all but a few
+  EXPECT_GE(coins, static_cast<int>(Tagged("FCoins").size()) - 2);
+  EXPECT_EQ(checkpoints, static_cast<int>(Tagged("FCheckpointx").size()));
+}
+
+TEST_F(FreeDrive, EachLaneHasItsOwnBoardingInsideItsBox) {
+  const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const MapObject* boarding = Find(*map, "Boarding " + std::to_string(k));
+    ASSERT_TRUE(boarding);
+    EXPECT_EQ(boarding->tag, "FPickCut");
+    // its corners lie in its lane's box and in no other lane's
+    for (float sx : {-0.49f, 0.49f})
+      for (float sz : {-0.49f, 0.49f}) {
+        const Flat corner{boarding->position.x + sx * boarding->size.x,
+                          boarding->position.z + sz * boarding->size.z};
+        for (int j = 0; j < kRoutes; ++j)
+          EXPECT_EQ(Outside(*Tagged(boxes[j]).front(), corner) < 0, j == k)
+              << boxes[j] << " at " << corner.x << ", " << corner.z;
+      }
   }
 }
 
@@ -231,15 +276,29 @@ TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDrop) {
 
 TEST_F(FreeDrive, TheBusMeetsTheBoardingInsideItsRouteBoxWithRoomToBeTurned) {
   const char* boxes[kRoutes] = {"P1Box", "P2Box", "P3Box", "P4Box"};
-  const MapObject* boarding = Tagged("FPickCut").front();
   for (int k = 0; k < kRoutes; ++k) {
     SCOPED_TRACE(k);
+    const MapObject* boarding = Find(*map, "Boarding " + std::to_string(k));
+    ASSERT_TRUE(boarding);
     const std::vector<Flat> points = Walk(*Find(*map, "Route " + std::to_string(k)));
     std::size_t at = 0;
     while (at < points.size() && Outside(*boarding, Front(points, at)) >= 0) ++at;
     ASSERT_LT(at, points.size());
     const Flat middle = points[at];
-    EXPECT_LT(Outside(*Tagged(boxes[k]).front(), middle), 0);
+    // the bus stands in its route's box (its front is, at least) and, turned about its middle
+    // the way the boarding turns it, in no other route's box: only its own route is chosen
+    EXPECT_LT(Outside(*Tagged(boxes[k]).front(), Front(points, at)), 0);
+    const float yaw = kBoardingYaw[k] * 3.14159265f / 180;
+    for (float along = -kFirstBusHalfLength; along <= kFirstBusHalfLength; along += 0.25f)
+      for (float across : {-kBusHalfWidth, 0.0f, kBusHalfWidth}) {
+        const Flat p{middle.x + along * std::sin(yaw) + across * std::cos(yaw),
+                     middle.z + along * std::cos(yaw) - across * std::sin(yaw)};
+        for (int j = 0; j < kRoutes; ++j)
+          if (j != k) {
+            EXPECT_GE(Outside(*Tagged(boxes[j]).front(), p), 0)
+                << "turned, the bus reaches into " << boxes[j] << " at " << p.x << ", " << p.z;
+          }
+      }
     // and leaves it the way the boarding turns the bus: the first leg after the boarding point
     const MapObject& route = *Find(*map, "Route " + std::to_string(k));
     std::size_t leg = 0;
