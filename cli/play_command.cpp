@@ -36,6 +36,7 @@ struct PlayOptions {
   std::string keys;
   std::string prefs;
   std::string content;
+  std::string view = "auto";
 };
 
 bool HasDisplay() {
@@ -186,13 +187,15 @@ int Play(const PlayOptions& o) {
       SDL_Quit();
       return 1;
     }
-    std::unique_ptr<frontend::FrontEnd> front =
-        frontend::FrontEnd::Create(*engine, frontend::FrontEndOptions{}, error);
+    frontend::FrontEndOptions fo;
+    fo.view = o.view;
+    std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
       SDL_Quit();
       return 1;
     }
+    std::cerr << "busgame play: " << front->viewLine() << "\n";
     engine->Launch();
     if (!o.demo.empty()) {
       code = Demonstrate(*engine, *front, *autoplay::FindMode(o.demoMode), o.level.value_or(0),
@@ -253,6 +256,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   play->add_option("--prefs", o->prefs,
                    "The save store (default: the player's own; a fresh one for --screenshot)");
   play->add_option("--content", o->content, "The game's content folder");
+  play->add_option("--view", o->view,
+                   "The world view: 3d (OpenGL 3.3, the default where it can be had) or 2d "
+                   "(top-down)")
+      ->check(CLI::IsMember({"3d", "2d", "auto"}));
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }
 

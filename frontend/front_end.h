@@ -18,6 +18,7 @@
 #include "frontend/draw_list.h"
 #include "frontend/interface_view.h"
 #include "frontend/painter.h"
+#include "frontend/scene_3d.h"
 #include "frontend/world_view.h"
 #include "runtime/engine.h"
 #include "runtime/world.h"
@@ -30,6 +31,9 @@ struct FrontEndOptions {
   std::string title = "City Bus";
   // Where F12 puts its screenshots.
   std::filesystem::path screenshotDir = ".";
+  // The world view: "2d" top-down, "3d" drawn with OpenGL (top-down when no GL 3.3 context can
+  // be had), "auto" as "3d".
+  std::string view = "2d";
 };
 
 // A clip's name as a caption reads it: words split where the name runs them together
@@ -84,6 +88,9 @@ class FrontEnd final : public runtime::WorldObserver {
   const DriveInput& lastInput() const { return lastInput_; }
   CanvasFrame canvasFrame() const { return canvas_; }
   runtime::Engine& engine() { return engine_; }
+  // Which view runs and why, in one line; the 3D view's renderer when it runs.
+  const std::string& viewLine() const { return viewLine_; }
+  const Scene3D* scene3d() const { return scene3d_.get(); }
 
   // runtime::WorldObserver
   void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override;
@@ -117,6 +124,8 @@ class FrontEnd final : public runtime::WorldObserver {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<Scene3D> scene3d_;
+  std::string viewLine_;
 
   DrawList list_;
   DrawList scene_;    // the world view
