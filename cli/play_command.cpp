@@ -189,6 +189,7 @@ int Play(const PlayOptions& o) {
     }
     frontend::FrontEndOptions fo;
     fo.view = o.view;
+    fo.draw3dForPicturesOnly = headless;
     std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
@@ -223,6 +224,10 @@ int Play(const PlayOptions& o) {
       front->SetScript(std::move(script));
       code = front->Run();
     }
+    if (const frontend::Scene3D* s = front->scene3d(); s && s->framesDrawn() > 0)
+      std::cerr << "busgame play: " << s->framesDrawn() << " 3D frames of " << s->width() << "x"
+                << s->height() << ", " << 1000 * s->secondsDrawing() / s->framesDrawn()
+                << " ms each\n";
   }
   SDL_Quit();
   return code;

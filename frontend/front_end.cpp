@@ -584,7 +584,8 @@ void FrontEnd::BuildPicture() {
   worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
-  if (scene3d_ && scene3d_->Render(engine_.world(), worldView_, w, h)) {
+  const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;
+  if (scene3d_ && pictured && scene3d_->Render(engine_.world(), worldView_, w, h)) {
     // The 3D picture stands for the top-down one; only the stop scene's caption stays.
     painter_->SetBackground(scene3d_->pixels().data(), scene3d_->width(), scene3d_->height());
     DrawList kept;

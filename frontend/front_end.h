@@ -34,6 +34,9 @@ struct FrontEndOptions {
   // The world view: "2d" top-down, "3d" drawn with OpenGL (top-down when no GL 3.3 context can
   // be had), "auto" as "3d".
   std::string view = "2d";
+  // The 3D picture is drawn only for the frames that are saved (a run without a display that
+  // nobody watches).
+  bool draw3dForPicturesOnly = false;
 };
 
 // A clip's name as a caption reads it: words split where the name runs them together

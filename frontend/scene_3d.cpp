@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "host/driving.h"
 #include "host/vehicle.h"
@@ -136,6 +138,7 @@ class Builder {
 
   void Road(const host::Renderer& r) {
     const host::Transform& t = r.transform();
+    groundY = std::min(groundY, t.position().y);
     const float hx = r.size.x / 2, hz = r.size.z / 2;
     // Pavements along its long sides, under the road so that a crossing road runs over them.
     if (hx < hz) {
@@ -268,6 +271,9 @@ class Builder {
     Patch(t, c.center.x - hx, c.center.z - hz, c.center.x + hx, c.center.z + hz, 0.07f, col, true);
   }
 
+  // The ground's height: the lowest road's.
+  float groundY = std::numeric_limits<float>::max();
+
  private:
   std::vector<V>& solid_;
   std::vector<V>& blended_;
@@ -320,22 +326,22 @@ uniform mat4 viewProjection;
 uniform vec3 sun;
 uniform vec3 eye;
 out vec4 shade;
-out float distance;
+out vec3 place;
 void main() {
   gl_Position = viewProjection * vec4(position, 1.0);
   float lit = length(normal) < 0.5 ? 1.0 : 0.55 + 0.5 * max(dot(normalize(normal), sun), 0.0);
   shade = vec4(colour.rgb * lit, colour.a);
-  distance = length(position - eye);
+  place = position - eye;
 }
 )";
 
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec4 shade;
-in float distance;
+in vec3 place;
 uniform vec3 sky;
 out vec4 colour;
 void main() {
-  float fog = clamp((distance - 120.0) / 380.0, 0.0, 0.8);
+  float fog = clamp((length(place) - 120.0) / 380.0, 0.0, 0.8);
   colour = vec4(mix(shade.rgb, sky, fog), shade.a);
 }
 )";
@@ -460,6 +466,7 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
     camera = driving;
   }
   if (!camera) return false;
+  const auto started = std::chrono::steady_clock::now();
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
   std::string why;
   if (!Resize(width, height, why)) return false;
@@ -507,7 +514,9 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
                                    glm::lookAt(eye, eye + ahead, up);
   // The ground: a wide plane round the camera, under everything.
   const float reach = 1500;
-  const float gy = -0.02f;
+  float gy = b.groundY;
+  if (gy == std::numeric_limits<float>::max()) gy = bus ? bus->transform().position().y : 0;
+  gy -= 0.02f;
   b.Quad({eye.x - reach, gy, eye.z - reach}, {eye.x + reach, gy, eye.z - reach},
          {eye.x + reach, gy, eye.z + reach}, {eye.x - reach, gy, eye.z + reach}, {0, 1, 0}, ground);
   // The ground goes first, so put it there.
@@ -554,6 +563,9 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
         pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
         pixels_.begin() +
             static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
+  ++framesDrawn_;
+  secondsDrawing_ +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return true;
 }
 

@@ -36,6 +36,9 @@ class Scene3D {
   int height() const { return height_; }
   // What the context is ("4.5 (Core Profile) Mesa ..., llvmpipe").
   const std::string& description() const { return description_; }
+  // How many pictures were drawn and how long they took, from the world to the pixels read back.
+  long framesDrawn() const { return framesDrawn_; }
+  double secondsDrawing() const { return secondsDrawing_; }
 
   struct Vertex {
     float p[3];
@@ -53,6 +56,8 @@ class Scene3D {
   unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
   std::string description_;
+  long framesDrawn_ = 0;
+  double secondsDrawing_ = 0;
   std::vector<Vertex> solid_, blended_;
   std::vector<std::uint8_t> pixels_;
 };
