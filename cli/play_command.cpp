@@ -39,6 +39,7 @@ struct PlayOptions {
   std::string content;
   std::string audioOut;
   bool captions = false;
+  std::string view = "auto";
 };
 
 bool HasDisplay() {
@@ -204,6 +205,8 @@ int Play(const PlayOptions& o) {
     // The window plays its sound on the machine's audio device when there is one.
     fo.sound = !headless && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     fo.fullscreen = o.fullscreen;
+    fo.view = o.view;
+    fo.draw3dForPicturesOnly = headless;
     std::unique_ptr<frontend::FrontEnd> front = frontend::FrontEnd::Create(*engine, fo, error);
     if (!front) {
       std::cerr << "busgame play: " << error << "\n";
@@ -211,6 +214,7 @@ int Play(const PlayOptions& o) {
       return 1;
     }
     if (!o.audioOut.empty()) front->RecordAudio();
+    std::cerr << "busgame play: " << front->viewLine() << "\n";
     engine->Launch();
     if (!o.demo.empty()) {
       code = Demonstrate(*engine, *front, *autoplay::FindMode(o.demoMode), o.level.value_or(0),
@@ -249,6 +253,10 @@ int Play(const PlayOptions& o) {
         std::cout << "sound of " << front->frames() << " frames written to " << o.audioOut << "\n";
       }
     }
+    if (const frontend::Scene3D* s = front->scene3d(); s && s->framesDrawn() > 0)
+      std::cerr << "busgame play: " << s->framesDrawn() << " 3D frames of " << s->width() << "x"
+                << s->height() << ", " << 1000 * s->secondsDrawing() / s->framesDrawn()
+                << " ms each\n";
   }
   SDL_Quit();
   return code;
@@ -295,6 +303,10 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
                  "Open the window over the whole screen (F11 toggles)")
       ->excludes(shot)
       ->excludes(play->get_option("--demo"));
+  play->add_option("--view", o->view,
+                   "The world view: 3d (OpenGL 3.3, the default where it can be had) or 2d "
+                   "(top-down)")
+      ->check(CLI::IsMember({"3d", "2d", "auto"}));
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }
 

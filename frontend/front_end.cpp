@@ -140,6 +140,14 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
   }
   f->painter_ = Painter::Create(f->renderer_, error);
   if (!f->painter_) return nullptr;
+  if (f->options_.view == "2d") {
+    f->viewLine_ = "top-down view (--view 2d)";
+  } else {
+    std::string why;
+    f->scene3d_ = Scene3D::Create(f->options_.width, f->options_.height, why);
+    f->viewLine_ = f->scene3d_ ? "3D view on OpenGL " + f->scene3d_->description()
+                               : "top-down view: the 3D view needs OpenGL 3.3 (" + why + ")";
+  }
   engine.world().SetObserver(f.get());
   f->audio_.LoadVoices(engine.content().dir() / "voices");
   if (f->options_.sound) {
@@ -731,6 +739,16 @@ void FrontEnd::BuildPicture() {
   worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
+  const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;
+  if (scene3d_ && pictured && scene3d_->Render(engine_.world(), worldView_, w, h)) {
+    // The 3D picture stands for the top-down one; only the stop scene's caption stays.
+    painter_->SetBackground(scene3d_->pixels().data(), scene3d_->width(), scene3d_->height());
+    DrawList kept;
+    for (std::size_t i = 0; i < scene_.size(); ++i)
+      if (scene_[i].label == "stop scene")
+        kept.AddLine({}, {}, scene_[i].color, scene_[i].thickness, scene_[i].label) = scene_[i];
+    scene_ = std::move(kept);
+  }
   // A showroom's models stand in front of the interface's backdrops, behind the rest of it.
   const std::size_t sceneUnder =
       worldView_.inShowroom() ? std::min<std::size_t>(1, scene_.size()) : scene_.size();

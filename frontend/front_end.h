@@ -19,6 +19,7 @@
 #include "frontend/draw_list.h"
 #include "frontend/interface_view.h"
 #include "frontend/painter.h"
+#include "frontend/scene_3d.h"
 #include "frontend/world_view.h"
 #include "runtime/engine.h"
 #include "runtime/world.h"
@@ -38,6 +39,12 @@ struct FrontEndOptions {
   bool captions = false;
   // The window opens over the whole screen (F11 toggles it).
   bool fullscreen = false;
+  // The world view: "2d" top-down, "3d" drawn with OpenGL (top-down when no GL 3.3 context can
+  // be had), "auto" as "3d".
+  std::string view = "2d";
+  // The 3D picture is drawn only for the frames that are saved (a run without a display that
+  // nobody watches).
+  bool draw3dForPicturesOnly = false;
 };
 
 // A clip's name as a caption reads it: words split where the name runs them together
@@ -104,6 +111,9 @@ class FrontEnd final : public runtime::WorldObserver {
   bool fullscreen() const;
   void SetFullscreen(bool on);
   SDL_Window* window() const { return window_; }
+  // Which view runs and why, in one line; the 3D view's renderer when it runs.
+  const std::string& viewLine() const { return viewLine_; }
+  const Scene3D* scene3d() const { return scene3d_.get(); }
 
   // runtime::WorldObserver
   void OnClipPlayed(const host::AudioSource&, const host::AudioClip& clip) override;
@@ -145,6 +155,8 @@ class FrontEnd final : public runtime::WorldObserver {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Painter> painter_;
+  std::unique_ptr<Scene3D> scene3d_;
+  std::string viewLine_;
 
   DrawList list_;
   DrawList scene_;    // the world view

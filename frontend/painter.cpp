@@ -65,6 +65,7 @@ std::unique_ptr<Painter> Painter::Create(SDL_Renderer* renderer, std::string& er
 Painter::~Painter() {
   if (imgui_) ImGui::DestroyContext(imgui_);
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
+  if (background_) SDL_DestroyTexture(background_);
 }
 
 void Painter::DrawText(const DrawCmd& d) {
@@ -145,7 +146,20 @@ void Painter::Draw(const DrawList& list, double realStep) {
   ImGui::Render();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  if (hasBackground_) SDL_RenderCopy(renderer_, background_, nullptr, nullptr);
+  hasBackground_ = false;
   Submit(ImGui::GetDrawData());
+}
+
+void Painter::SetBackground(const std::uint8_t* rgba, int w, int h) {
+  if (!background_ || w != backgroundW_ || h != backgroundH_) {
+    if (background_) SDL_DestroyTexture(background_);
+    background_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    backgroundW_ = w;
+    backgroundH_ = h;
+  }
+  hasBackground_ = background_ && SDL_UpdateTexture(background_, nullptr, rgba, w * 4) == 0;
 }
 
 // Dear ImGui's triangles through SDL's geometry call, one batch per clip rectangle.

@@ -30,6 +30,9 @@ class Painter {
   // Draws the list over a cleared window (not yet shown: Present does that).
   void Draw(const DrawList& list, double realStep);
   void Present();
+  // The next Draw puts this picture (RGBA rows from the top, w x h) under the list, stretched
+  // over the window: the 3D view. Only for that one Draw.
+  void SetBackground(const std::uint8_t* rgba, int w, int h);
   // The picture drawn last, as a PNG file.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
   // The picture's size in pixels.
@@ -49,6 +52,9 @@ class Painter {
   ImFont* large_ = nullptr;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  SDL_Texture* background_ = nullptr;
+  int backgroundW_ = 0, backgroundH_ = 0;
+  bool hasBackground_ = false;
 };
 
 }  // namespace frontend

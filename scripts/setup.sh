@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-          libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core xvfb xauth)
+          libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core xvfb xauth
+          libgl-dev libegl-dev libgl1-mesa-dri libglm-dev)
 presets=("$@")
 ((${#presets[@]})) || presets=(default)
 # The checks beyond the default build: clang with its sanitizer runtime, the formatter, the linter.

@@ -1,0 +1,181 @@
+// `busgame play --view 3d`: on a virtual display with Mesa's software rasteriser the level is
+// drawn in 3D from the driving camera (the bus and the buildings stand out of the sky and the
+// ground) and a stop scene's camera shows another picture; without OpenGL (SDL's dummy driver)
+// the top-down view runs, says so in one line and draws exactly what `--view 2d` draws.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace frontend_test {
+namespace {
+
+struct CommandResult {
+  int code;
+  std::string output;
+};
+
+CommandResult Busgame(const std::string& env, const std::string& args) {
+  auto out = std::filesystem::temp_directory_path() /
+             ("busgame_3d_" + std::to_string(::getpid()) + ".txt");
+  std::string cmd = env + " " + BUSGAME_BINARY + " " + args + " >" + out.string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(out);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// On a virtual X display, GL from Mesa's software rasteriser.
+constexpr const char* kVirtualDisplay =
+    "LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24'";
+
+bool HaveXvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+struct Picture {
+  explicit Picture(const std::filesystem::path& file)
+      : pixels(stbi_load(file.c_str(), &w, &h, &n, 3), stbi_image_free) {}
+  int at(int x, int y) const {
+    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+  int w = 0, h = 0, n = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> pixels;
+};
+
+int Difference(int a, int b) {
+  auto part = [](int c, int shift) { return (c >> shift) & 0xff; };
+  return std::abs(part(a, 16) - part(b, 16)) + std::abs(part(a, 8) - part(b, 8)) +
+         std::abs(part(a, 0) - part(b, 0));
+}
+int Red(int c) {
+  return (c >> 16) & 0xff;
+}
+int Green(int c) {
+  return (c >> 8) & 0xff;
+}
+int Blue(int c) {
+  return c & 0xff;
+}
+// The share of the pixels of a box of one picture far (more than `by`) from each of the colours
+// given, or from the same pixels of another picture.
+double ShareOtherThan(const Picture& p, int x0, int y0, int x1, int y1,
+                      std::initializer_list<int> colours, int by) {
+  int far = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) {
+      bool other = true;
+      for (int c : colours) other = other && Difference(p.at(x, y), c) > by;
+      far += other;
+    }
+  return static_cast<double>(far) / all;
+}
+double ShareChanged(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1, int by) {
+  int changed = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) changed += Difference(a.at(x, y), b.at(x, y)) > by;
+  return static_cast<double>(changed) / all;
+}
+
+std::filesystem::path Folder(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("busgame_3d_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(View3d, WithoutOpenGLTheTopDownViewRunsAndSaysWhy) {
+  auto dir = Folder("fallback");
+  CommandResult three =
+      Busgame("env SDL_VIDEODRIVER=dummy",
+              "play --view 3d --level 0 --frames 600 --screenshot " + (dir / "3d.png").string());
+  ASSERT_EQ(three.code, 0) << three.output;
+  CommandResult two =
+      Busgame("env SDL_VIDEODRIVER=dummy",
+              "play --view 2d --level 0 --frames 600 --screenshot " + (dir / "2d.png").string());
+  ASSERT_EQ(two.code, 0) << two.output;
+  EXPECT_NE(three.output.find("busgame play: top-down view: the 3D view needs OpenGL 3.3 ("),
+            std::string::npos)
+      << three.output;
+  EXPECT_NE(two.output.find("busgame play: top-down view (--view 2d)\n"), std::string::npos)
+      << two.output;
+  Picture a(dir / "3d.png"), b(dir / "2d.png");
+  ASSERT_TRUE(a.pixels && b.pixels);
+  ASSERT_EQ(a.w * a.h, b.w * b.h);
+  EXPECT_EQ(std::memcmp(a.pixels.get(), b.pixels.get(), static_cast<std::size_t>(a.w * a.h * 3)),
+            0);
+  std::filesystem::remove_all(dir);
+}
+
+// Level 0 a few seconds in, its first lesson up and the world shaded under it: the bus from behind
+// in its garage yellow, the ground green round the road, a building with rows of windows on the
+// right, the sky above.
+TEST(View3d, TheDrivingCameraShowsTheBusAndABuilding) {
+  if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run here";
+  auto dir = Folder("shot");
+  const auto png = dir / "driving.png";
+  CommandResult r = Busgame(kVirtualDisplay,
+                            "play --view 3d --level 0 --frames 600 --screenshot " + png.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  ASSERT_NE(r.output.find("busgame play: 3D view on OpenGL "), std::string::npos) << r.output;
+  Picture p(png);
+  ASSERT_TRUE(p.pixels);
+  ASSERT_EQ(p.w, 1280);
+  ASSERT_EQ(p.h, 720);
+  const int sky = p.at(640, 165), ground = p.at(60, 300), bus = p.at(640, 560);
+  EXPECT_GT(Blue(sky), Red(sky)) << std::hex << sky;
+  EXPECT_GT(Green(ground), Red(ground)) << std::hex << ground;
+  EXPECT_GT(Green(ground), Blue(ground)) << std::hex << ground;
+  // Yellow, not the sky, the ground or the road.
+  EXPECT_GT(Red(bus), Blue(bus) + 30) << std::hex << bus;
+  EXPECT_GT(Green(bus), Blue(bus) + 20) << std::hex << bus;
+  EXPECT_GT(Difference(bus, sky), 40) << std::hex << bus;
+  EXPECT_GT(Difference(bus, ground), 40) << std::hex << bus;
+  // The building's wall and windows fill the right of the picture (all of it dimmed by the
+  // lesson's shade, the sky and the ground as much).
+  EXPECT_GT(ShareOtherThan(p, 900, 330, 1060, 470, {sky, ground}, 15), 0.8);
+  // Its rows of windows: dark and light in turn down the wall.
+  int edges = 0;
+  for (int y = 170; y < 470; ++y) edges += Difference(p.at(1000, y), p.at(1000, y + 1)) > 12;
+  EXPECT_GE(edges, 6);
+  std::filesystem::remove_all(dir);
+}
+
+// The demonstration of level 0: while driving the picture is the driving camera's, at the
+// drop-off the stop scene's camera shows another picture (the buildings over the stop where
+// the driving shot has sky), with the scene's caption over it.
+TEST(View3d, AStopScenesCameraChangesThePicture) {
+  if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run here";
+  auto dir = Folder("demo");
+  CommandResult r =
+      Busgame(kVirtualDisplay, "play --view 3d --demo " + dir.string() + " --level 0");
+  ASSERT_EQ(r.code, 0) << r.output;
+  Picture driving(dir / "2-driving.png"), stop(dir / "3-stop-scene.png");
+  ASSERT_TRUE(driving.pixels && stop.pixels) << r.output;
+  const int sky = driving.at(640, 60);
+  EXPECT_GT(Blue(sky), Red(sky) + 40) << std::hex << sky;
+  // The bus stands in the middle of both.
+  for (const Picture* p : {&driving, &stop}) {
+    const int bus = p->at(640, 540);
+    EXPECT_GT(Red(bus), Blue(bus) + 60) << std::hex << bus;
+  }
+  // The driving shot's sky above the interface, the stop scene's buildings there.
+  EXPECT_LT(ShareOtherThan(driving, 400, 40, 880, 150, {sky}, 30), 0.05);
+  EXPECT_GT(ShareOtherThan(stop, 400, 40, 880, 150, {sky}, 30), 0.5);
+  EXPECT_GT(ShareChanged(driving, stop, 0, 40, 1280, 160, 30), 0.5);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace frontend_test
