@@ -39,8 +39,22 @@ CommandResult Busgame(const std::string& env, const std::string& args) {
 constexpr const char* kVirtualDisplay =
     "LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24'";
 
+// The sanitizer builds leave the virtual display out: the leak checker would report the
+// system's OpenGL driver, not the game.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 bool HaveXvfb() {
-  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+  return !kSanitized && std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
 struct Picture {
@@ -122,7 +136,7 @@ TEST(View3d, WithoutOpenGLTheTopDownViewRunsAndSaysWhy) {
 // in its garage yellow, the ground green round the road, a building with rows of windows on the
 // right, the sky above.
 TEST(View3d, TheDrivingCameraShowsTheBusAndABuilding) {
-  if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run here";
+  if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
   auto dir = Folder("shot");
   const auto png = dir / "driving.png";
   CommandResult r = Busgame(kVirtualDisplay,
@@ -152,11 +166,22 @@ TEST(View3d, TheDrivingCameraShowsTheBusAndABuilding) {
   std::filesystem::remove_all(dir);
 }
 
-// The demonstration of level 0: while driving the picture is the driving camera's, at the
-// drop-off the stop scene's camera shows another picture (the buildings over the stop where
-// the driving shot has sky), with the scene's caption over it.
+// The share of a picture's area that is the bus's yellow (red and green well over blue).
+double ShareYellow(const Picture& p, int x0, int y0, int x1, int y1) {
+  int yellow = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) {
+      const int c = p.at(x, y);
+      yellow += Red(c) > Blue(c) + 60 && Green(c) > Blue(c) + 30;
+    }
+  return all ? static_cast<double>(yellow) / all : 0;
+}
+
+// The demonstration of level 0: while driving the picture is the driving camera's, from behind
+// the bus; at the first stop the bus's own scene camera shows it from beside, another picture,
+// with the scene's caption over it.
 TEST(View3d, AStopScenesCameraChangesThePicture) {
-  if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run here";
+  if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
   auto dir = Folder("demo");
   CommandResult r =
       Busgame(kVirtualDisplay, "play --view 3d --demo " + dir.string() + " --level 0");
@@ -165,15 +190,14 @@ TEST(View3d, AStopScenesCameraChangesThePicture) {
   ASSERT_TRUE(driving.pixels && stop.pixels) << r.output;
   const int sky = driving.at(640, 60);
   EXPECT_GT(Blue(sky), Red(sky) + 40) << std::hex << sky;
-  // The bus stands in the middle of both.
-  for (const Picture* p : {&driving, &stop}) {
-    const int bus = p->at(640, 540);
-    EXPECT_GT(Red(bus), Blue(bus) + 60) << std::hex << bus;
-  }
-  // The driving shot's sky above the interface, the stop scene's buildings there.
+  // Driving: the bus from behind in the middle, sky above the interface.
+  const int bus = driving.at(640, 540);
+  EXPECT_GT(Red(bus), Blue(bus) + 60) << std::hex << bus;
   EXPECT_LT(ShareOtherThan(driving, 400, 40, 880, 150, {sky}, 30), 0.05);
-  EXPECT_GT(ShareOtherThan(stop, 400, 40, 880, 150, {sky}, 30), 0.5);
-  EXPECT_GT(ShareChanged(driving, stop, 0, 40, 1280, 160, 30), 0.5);
+  // The stop scene: the bus fills another part of the picture, seen from its side.
+  EXPECT_GT(ShareYellow(stop, 0, 40, 1280, 720), 0.05);
+  EXPECT_GT(ShareYellow(stop, 0, 40, 400, 720), 3 * ShareYellow(driving, 0, 40, 400, 720));
+  EXPECT_GT(ShareChanged(driving, stop, 0, 300, 1280, 720, 30), 0.3);
   std::filesystem::remove_all(dir);
 }
 
