@@ -2,8 +2,8 @@
 // switches them; the passenger routes run one after the other (route 0 from the spawn point,
 // each next one from where the one before ends, never turning back on the spot), and a driver who
 // follows them stays on the career city's roads, clear of its buildings, and passes each route's
-// own volumes in the order that completes it (its box and its lane's boarding, then its stop,
-// drop and alighting) and no other route's; each lane has its own boarding inside its box; the
+// own volumes in the order that completes it (its box and its lane's boarding, then its
+// destination's) and no other route's; each lane has its own boarding inside its box; the
 // coins and checkpoints stand on the streets along the coin route, and the routes pass them;
 // the manager has every object it holds for the bus.
 #include <gtest/gtest.h>
@@ -31,6 +31,17 @@ constexpr float kBusHalfLength = 12.5f / 2;       // the longest bus, the coach
 constexpr float kFirstBusHalfLength = 12.0f / 2;  // the bus a fresh store drives
 // The bus's heading at the end of the boarding, by the route chosen (the bus's trigger handler).
 constexpr float kBoardingYaw[kRoutes] = {-74, -90, 90, 0};
+// What each route's destination has, in the order the bus meets it: the stop shows route 0's
+// passenger wherever it stands, so only route 0 docks; the passengers of routes 0 to 2 get off
+// at the drop and walk, and route 3 has the alighting scene (never both at one destination: that
+// scene hides the first destination marker shown, another route's if a walk left it shown).
+const std::vector<std::string> kDestinationVolumes[kRoutes] = {
+    {"FBusStop2 Stop 0", "FNdrop Drop 0"},
+    {"FNdrop Drop 1"},
+    {"FNdrop Drop 2"},
+    {"FDropCut Alighting 3"}};
+// The volume where each route's passengers get off.
+const char* const kDropVolume[kRoutes] = {"Drop 0", "Drop 1", "Drop 2", "Alighting 3"};
 
 std::string Read(const std::string& file) {
   std::ifstream in(std::string(BUSGAME_SOURCE_CONTENT) + "/" + file);
@@ -175,20 +186,21 @@ TEST_F(FreeDrive, TheLevelObjectCarriesTheRouteMarkersAsTheHandlerCountsThem) {
     EXPECT_FALSE(children[3 * k + 1].value("active", true));
     EXPECT_EQ(children[3 * k + 2]["name"], route + " Pick-up");
     EXPECT_TRUE(children[3 * k + 2].value("active", true));
-    // the destination marker stands at the route's stop
-    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
+    // the destination marker stands where the route's passengers get off
+    const MapObject* stop = Find(*map, kDropVolume[k]);
     ASSERT_TRUE(stop);
     const Json& at = children[3 * k + 1]["position"];
     EXPECT_LT(Outside(*stop, {at[0].get<float>(), at[2].get<float>()}), 0);
   }
   EXPECT_EQ(children[18]["name"], "After Drop");
   EXPECT_FALSE(children[18].value("active", true));
-  // one box and one boarding volume per route's lane; a stop, a drop and an alighting volume per
-  // destination
+  // one box and one boarding volume per route's lane; route 0's stop, the drops of routes 0 to 2
+  // and route 3's alighting
   EXPECT_EQ(Tagged("FPickCut").size(), static_cast<std::size_t>(kRoutes));
   for (const char* tag : {"P1Box", "P2Box", "P3Box", "P4Box"}) EXPECT_EQ(Tagged(tag).size(), 1u);
-  for (const char* tag : {"FBusStop2", "FNdrop", "FDropCut"})
-    EXPECT_EQ(Tagged(tag).size(), static_cast<std::size_t>(kRoutes)) << tag;
+  EXPECT_EQ(Tagged("FBusStop2").size(), 1u);
+  EXPECT_EQ(Tagged("FNdrop").size(), 3u);
+  EXPECT_EQ(Tagged("FDropCut").size(), 1u);
 }
 
 // Whether the way turns back at point i (the legs either side more than 120 degrees apart).
@@ -234,9 +246,9 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromWhereTheLastEndedThroughItsVolumesI
       seen.push_back(o->tag + " " + o->name);
     }
     const std::string n = std::to_string(k);
-    const std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
-                                               "FPickCut Boarding " + n, "FBusStop2 Stop " + n,
-                                               "FNdrop Drop " + n, "FDropCut Alighting " + n};
+    std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
+                                         "FPickCut Boarding " + n};
+    expected.insert(expected.end(), kDestinationVolumes[k].begin(), kDestinationVolumes[k].end());
     EXPECT_EQ(seen, expected);
   }
   // the routes take in the coins and the plain checkpoints the coin route has, all but a few
@@ -264,11 +276,13 @@ TEST_F(FreeDrive, EachLaneHasItsOwnBoardingInsideItsBox) {
 }
 
 TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDrop) {
-  for (int k = 0; k < kRoutes; ++k) {
-    SCOPED_TRACE(k);
-    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
-    const MapObject* drop = Find(*map, "Drop " + std::to_string(k));
-    ASSERT_TRUE(stop && drop);
+  const std::vector<const MapObject*> stops = Tagged("FBusStop2");
+  ASSERT_FALSE(stops.empty());
+  for (const MapObject* stop : stops) {
+    SCOPED_TRACE(stop->name);
+    const MapObject* drop = Find(*map, "Drop " + stop->name.substr(stop->name.find(' ') + 1));
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->tag, "FNdrop");
     // docking puts the bus's middle at the stop's, inside the drop
     EXPECT_LT(Outside(*drop, {stop->position.x, stop->position.z}), 0);
   }
