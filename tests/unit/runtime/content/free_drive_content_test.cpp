@@ -5,7 +5,8 @@
 // own volumes in the order that completes it (its box and its lane's boarding, then its
 // destination's) and no other route's; each lane has its own boarding inside its box; the
 // coins and checkpoints stand on the streets along the coin route, and the routes pass them;
-// the manager has every object it holds for the bus.
+// the manager has every object it holds for the bus; each route's passenger on every bus gets off
+// by its own route's walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -392,6 +393,63 @@ TEST_F(FreeDrive, TheManagerHoldsEveryObjectItSwitches) {
   EXPECT_EQ(m["buses"].size(), 6u);
   EXPECT_EQ(m.value("Level_Index", 0), 0);
   ASSERT_TRUE(SceneObject("MiniMapCamera"));
+}
+
+const Json* Component(const Json& object, const std::string& type) {
+  if (!object.contains("components")) return nullptr;
+  for (const Json& c : object["components"])
+    if (c["type"] == type) return &c;
+  return nullptr;
+}
+
+const Json* Child(const Json& object, const std::string& name) {
+  for (const Json& c : object["children"])
+    if (c["name"] == name) return &c;
+  return nullptr;
+}
+
+// Every bus's passenger of each route (as its trigger handler names them) gets off by its own
+// route's walk: its animator's entry state starts that walk, and the walk leads from the bus's
+// side out past it, on waypoints beside the figure under the bus, so that their places compare.
+TEST(FreeDriveBus, EachRoutesPassengerWalksOffByItsOwnRoutesWalk) {
+  const char* fields[kRoutes] = {"passenger", "passenger1", "passenger2", "passenger3"};
+  const char* walks[kRoutes] = {"FmovePassenger", "FmovePassenger1", "FmovePassenger2",
+                                "FmovePassenger3"};
+  for (int i = 0; i < 6; ++i) {
+    const Json doc = Doc("templates/bus_" + std::to_string(i) + ".json");
+    const Json& bus = doc["objects"][0];
+    const std::string prefix = bus["name"].get<std::string>() + "/";
+    const Json* handler = Component(bus, "TriggerEnter");
+    ASSERT_TRUE(handler) << i;
+    for (int k = 0; k < kRoutes; ++k) {
+      SCOPED_TRACE(prefix + fields[k]);
+      const std::string path = (*handler)[fields[k]];
+      ASSERT_EQ(path.rfind(prefix, 0), 0u);
+      const Json* figure = Child(bus, path.substr(prefix.size()));
+      ASSERT_TRUE(figure);
+      EXPECT_FALSE(figure->value("active", true));
+      const Json* walker = Component(*figure, "dropassengers");
+      const Json* animator = Component(*figure, "Animator");
+      ASSERT_TRUE(walker && animator);
+      const Json& entry = (*animator)["states"][0];
+      ASSERT_EQ(entry["events"].size(), 1u);
+      EXPECT_EQ(entry["events"][0]["operation"], walks[k]);
+      EXPECT_GT(entry["events"][0]["time"].get<float>(), 0.5f);
+      const Json& waypoints = (*walker)["waypoints"];
+      ASSERT_FALSE(waypoints.empty());
+      float x = (*figure)["position"][0].get<float>();
+      for (const Json& w : waypoints) {
+        const std::string wp = w;
+        ASSERT_EQ(wp.rfind(prefix, 0), 0u) << wp;
+        const Json* point = Child(bus, wp.substr(prefix.size()));
+        ASSERT_TRUE(point) << wp;
+        const float next = (*point)["position"][0].get<float>();
+        EXPECT_GT(next, x) << wp;  // on away from the bus's side
+        x = next;
+      }
+      EXPECT_GT(x, kBusHalfWidth + 3) << "the walk ends short of the pavement";
+    }
+  }
 }
 
 }  // namespace
