@@ -91,11 +91,7 @@ void Autopilot::Hands() {
   if (!driver_) return;
   host::VehicleController* bus = bus_.get();
   const bool controlsShown = controls_ && Shown(controls_);
-  controlsSeen_ = controlsSeen_ || controlsShown;
-  const host::RigidBody* body = bus ? bus->gameObject().GetComponent<host::RigidBody>() : nullptr;
-  const bool letGo = mode_.drivesWhenLetGo && controlsSeen_ && body &&
-                     body->constraints == host::Constraints::None;
-  if (bus && controls_ && !controlsShown && !letGo) {
+  if (bus && controls_ && !controlsShown) {
     // Nothing on screen to drive with: the pedals and the wheel let go.
     bus->throttle = 0;
     bus->brake = 0;
@@ -149,7 +145,6 @@ bool Autopilot::Join(int level, LevelResult* r, std::string& why) {
   driver_.reset();
   manager_.reset();
   failed_ = completed_ = controls_ = nullptr;
-  controlsSeen_ = false;
   bus_.reset();
   host::VehicleController* bus = nullptr;
   for (double t = 0; t < 30 && !bus; t += kFrame) {

@@ -147,7 +147,6 @@ class Autopilot {
   const host::FieldInfo* failed_ = nullptr;
   const host::FieldInfo* completed_ = nullptr;
   const host::FieldInfo* controls_ = nullptr;
-  bool controlsSeen_ = false;  // the driving controls have been on screen since the take-over
   host::Ref<host::VehicleController> bus_;
 };
 

@@ -191,8 +191,6 @@ constexpr Mode kFreeDrive{
     // boarding at the head of its lane before it turns.
     .driving = {.cornerKmh = 8, .minLookaheadMetres = 2},
     .controlsField = "controllers",
-    // The drop lets the bus go with the controls still hidden; the alighting ahead gives them back.
-    .drivesWhenLetGo = true,
     .presses = kFreeDrivePresses,
     .nextLevel = {},
     .menuScene = "MainMenu",

@@ -73,10 +73,6 @@ struct Mode {
   // engine is started, through a stop scene) the autopilot's hands are off the pedals and the
   // wheel, as a player's are. None: it drives throughout.
   std::string_view controlsField;
-  // Whether the autopilot drives on while those controls are hidden but nothing holds the bus any
-  // more, once they have been on screen (a stop scene that lets the bus go and gives the controls
-  // back only further on, as the free drive's drop does: its alighting lies ahead).
-  bool drivesWhenLetGo = false;
   // The operations of the buttons a player presses during a level, and the one that goes on to
   // the next level at its end.
   std::span<const std::string_view> presses;

@@ -165,6 +165,28 @@ BUSES = [
 ]
 
 
+# Where a free-drive passenger walks when it gets off, in the bus's space: out of the middle door
+# and on to the pavement.
+ALIGHTING_WAYPOINTS = [[4.0, 0, -1.5], [6.5, 0, -1.5]]
+
+
+def alighting(root, route, color):
+    """A free-drive route's passenger who gets off at its drop: shown by the drop, it steps out a
+    second later and walks to the pavement; at the end of its walk the driving controls come
+    back. Only the free drive shows these figures."""
+    op = "FmovePassenger" + (str(route) if route else "")
+    return [
+        renderer("person", color, [0.6, 1.75, 0.4]),
+        {"type": "dropassengers", "moveSpeed": 2,
+         "waypoints": [root + "/Alighting Waypoint %d" % (i + 1)
+                       for i in range(len(ALIGHTING_WAYPOINTS))]},
+        {"type": "Animator", "states": [
+            {"name": "GetOff", "length": 1.5, "next": "Walk",
+             "events": [{"time": 1.0, "operation": op}]},
+            {"name": "Walk", "loop": True}]},
+    ]
+
+
 def bus_template(i):
     name, color, length, height, top, accel = BUSES[i]
     root = "Bus %d" % i
@@ -191,8 +213,7 @@ def bus_template(i):
                             {"trigger": "close", "to": "Closed"}]}],
             position=[1.3, 1.2, half - 1.5]),
         # 5: the passenger who gets off at a drop
-        obj("Passenger", [renderer("person", "#2d7dd2", [0.6, 1.75, 0.4])], active=False,
-            position=[2.6, 0, -1.5]),
+        obj("Passenger", alighting(root, 0, "#2d7dd2"), active=False, position=[2.6, 0, -1.5]),
         # 6: the attendant who fills the tank
         obj("FuelAttendant", [renderer("person", "#e06c1f", [0.6, 1.8, 0.4])], active=False,
             position=[2.8, 0, -half + 2.0], rotation=[0, -90, 0]),
@@ -201,9 +222,12 @@ def bus_template(i):
     ]
     # 8 to 10: the passengers of the free drive's routes 1 to 3 who get off at their drop
     # (route 0's is the Passenger above)
-    children += [obj("Passenger%d" % k, [renderer("person", color_k, [0.6, 1.75, 0.4])],
-                     active=False, position=[2.6, 0, -1.5 - 0.8 * k])
+    children += [obj("Passenger%d" % k, alighting(root, k, color_k), active=False,
+                     position=[2.6, 0, -1.5 - 0.8 * k])
                  for k, color_k in ((1, "#27ae60"), (2, "#d35400"), (3, "#8e44ad"))]
+    # 11 on: the free-drive passengers' path from the middle door to the pavement
+    children += [obj("Alighting Waypoint %d" % (i + 1), position=p, rotation=[0, 90, 0])
+                 for i, p in enumerate(ALIGHTING_WAYPOINTS)]
     comps = [
         {"type": "RigidBody", "mass": 11000 + 500 * i, "drag": 0, "angularDrag": 0.5},
         {"type": "Collider", "center": [0, height / 2, 0], "size": [2.55, height, length]},

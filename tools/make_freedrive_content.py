@@ -23,11 +23,17 @@ Market Street). The bus's handler hides the boarding volume it enters, so each l
 a bus straddling two lanes meets both volumes and boards both routes. The boarding scene holds
 the bus, turned the way its route leaves the crossing (routes 0 and 1 west, route 2 east, route
 3 straight on), and at its end every route whose selection marker is shown boards (destination
-marker on, pick-up marker off). At the destination the bus first meets the stop ("FBusStop2"), which docks it at
-the stop's middle, inside the drop volume ("FNdrop"); the drop shows the route's passengers and
-lets the bus go after its hold; a little further on, the alighting volume ("FDropCut") plays the
-alighting scene, which turns the bus along the street, shows the after-drop marker and hides the
-destination marker.
+marker on, pick-up marker off). At route 0's destination the bus first meets the stop
+("FBusStop2"), which docks it at the stop's middle and shows route 0's passenger, inside the drop
+volume ("FNdrop"); routes 1 and 2 have the drop volume alone. The drop shows the route's passengers
+and lets the bus go after its hold; each passenger gets off and walks to the pavement (the bus's
+alighting walkers), and at the end of the walk the driving controls come back and the route's
+destination marker goes (route 0's also shows the after-drop marker). Only route 0 docks: the stop
+shows route 0's passenger wherever it stands, and that passenger is gone after its walk. Route 3's
+destination has the alighting volume ("FDropCut") alone, at its stop's middle: the
+alighting scene turns the bus along the street, shows the after-drop marker, hides the destination
+marker and gives the controls back. No destination has both a walk and the alighting scene: that
+scene hides the first destination marker shown, which would be another route's.
 
 The driver's routes ("Route 0".."Route 3") run one after the other: route 0 from the spawn, each
 next one from where the one before ends (past its alighting volume) back round the blocks to its
@@ -84,8 +90,8 @@ def pick_cut_z(k):
 
 # The destinations: the street, the direction the bus comes along it (+1 east, -1 west; the
 # alighting scene turns the bus west on routes 0 and 2, east on 1 and 3) and the middle of the
-# stop. The stop is 20 m long, the drop volume 12 m about the same middle, the alighting volume
-# CUT_AHEAD further on.
+# stop. Route 0's stop is 20 m long and the drop volumes 12 m about the middle; route 3's alighting
+# volume stands at its middle. A route runs on CUT_AHEAD past the middle before it turns away.
 STOP_LENGTH, DROP_LENGTH, CUT_AHEAD, CUT_DEPTH = 20, 12, 30, 6
 DESTINATIONS = [
     (S_HARBOUR, -1, 235),  # route 0: Harbour Street, west of the middle avenue
@@ -120,8 +126,8 @@ def route_end(k):
 def route_points(k):
     """From the spawn (route 0) or the end of route k - 1, to Mill Avenue and up it in route k's
     lane, through its box into its boarding, then along Market Street (or on up the avenue) and
-    the avenue to the destination's street, through the stop and the alighting volume and a
-    little on."""
+    the avenue to the destination's street, through its destination's volumes and a little
+    on."""
     x = LANE_X[k]
     street, way, stop = DESTINATIONS[k]
     cut = stop + way * CUT_AHEAD
@@ -201,12 +207,15 @@ def level_map():
     layer = m.layer("destinations")
     for k, (street, way, stop) in enumerate(DESTINATIONS):
         w = STREET[street]
-        m.rect(layer, "Stop %d" % k, "FBusStop2", stop, street, STOP_LENGTH, w,
-               visual("stop_marker", "#3498db44", height=4))
-        m.rect(layer, "Drop %d" % k, "FNdrop", stop, street, DROP_LENGTH, w,
-               visual("stop_marker", "#e74c3c44", height=4))
-        m.rect(layer, "Alighting %d" % k, "FDropCut", stop + way * CUT_AHEAD, street,
-               CUT_DEPTH, w, visual("stop_marker", "#e74c3c66", height=4))
+        if k == 0:
+            m.rect(layer, "Stop %d" % k, "FBusStop2", stop, street, STOP_LENGTH, w,
+                   visual("stop_marker", "#3498db44", height=4))
+        if k != 3:
+            m.rect(layer, "Drop %d" % k, "FNdrop", stop, street, DROP_LENGTH, w,
+                   visual("stop_marker", "#e74c3c44", height=4))
+        else:
+            m.rect(layer, "Alighting %d" % k, "FDropCut", stop, street, CUT_DEPTH, w,
+                   visual("stop_marker", "#e74c3c66", height=4))
     layer = m.layer("routes")
     for k in range(len(DESTINATIONS)):
         m.polyline(layer, "Route %d" % k, "", route_points(k))

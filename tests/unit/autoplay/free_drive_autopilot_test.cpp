@@ -5,7 +5,6 @@
 // on from only by a row that says so.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@ namespace {
 struct RunCase {
   std::string name;
   double limitSeconds;
-  std::function<void(autoplay::Mode&)> edit;  // how the row differs from the free drive's own
   int carried;
   std::string ending;
   // what the first route that was not carried got to: boarded, alighted
@@ -55,7 +53,6 @@ TEST_P(FreeDriveAutopilot, PlaysTheRoutesInARow) {
   ASSERT_TRUE(engine);
   engine->Launch();
   autoplay::Mode mode = *autoplay::FindMode("freedrive");
-  if (c.edit) c.edit(mode);
   autoplay::Autopilot pilot(*engine, mode);
   pilot.levelLimitSeconds = c.limitSeconds;
   pilot.throughMenu = false;
@@ -91,15 +88,10 @@ TEST_P(FreeDriveAutopilot, PlaysTheRoutesInARow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FreeDriveAutopilot,
-    ::testing::Values(
-        RunCase{"all_four", 1800, {}, 4, "all routes played", false, false},
-        // A minute is not enough for the first route: the run ends there, saying so.
-        RunCase{"out_of_time", 60, {}, 0, "stopped at the game-time limit of 60.0 s", false, false},
-        // Hands off whenever the controls are hidden: after the drop the bus is let go with the
-        // controls still hidden, and it never reaches the alighting ahead.
-        RunCase{"hands_off_after_the_drop", 400,
-                [](autoplay::Mode& m) { m.drivesWhenLetGo = false; }, 0,
-                "stopped at the game-time limit of 400.0 s", true, false}),
+    ::testing::Values(RunCase{"all_four", 1800, 4, "all routes played", false, false},
+                      // A minute is not enough for the first route: the run ends there, saying so.
+                      RunCase{"out_of_time", 60, 0, "stopped at the game-time limit of 60.0 s",
+                              false, false}),
     [](const ::testing::TestParamInfo<RunCase>& i) { return i.param.name; });
 
 }  // namespace

@@ -2,10 +2,11 @@
 // switches them; the passenger routes run one after the other (route 0 from the spawn point,
 // each next one from where the one before ends, never turning back on the spot), and a driver who
 // follows them stays on the career city's roads, clear of its buildings, and passes each route's
-// own volumes in the order that completes it (its box and its lane's boarding, then its stop,
-// drop and alighting) and no other route's; each lane has its own boarding inside its box; the
+// own volumes in the order that completes it (its box and its lane's boarding, then its
+// destination's) and no other route's; each lane has its own boarding inside its box; the
 // coins and checkpoints stand on the streets along the coin route, and the routes pass them;
-// the manager has every object it holds for the bus.
+// the manager has every object it holds for the bus; each route's passenger on every bus gets off
+// by its own route's walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,17 @@ constexpr float kBusHalfLength = 12.5f / 2;       // the longest bus, the coach
 constexpr float kFirstBusHalfLength = 12.0f / 2;  // the bus a fresh store drives
 // The bus's heading at the end of the boarding, by the route chosen (the bus's trigger handler).
 constexpr float kBoardingYaw[kRoutes] = {-74, -90, 90, 0};
+// What each route's destination has, in the order the bus meets it: the stop shows route 0's
+// passenger wherever it stands, so only route 0 docks; the passengers of routes 0 to 2 get off
+// at the drop and walk, and route 3 has the alighting scene (never both at one destination: that
+// scene hides the first destination marker shown, another route's if a walk left it shown).
+const std::vector<std::string> kDestinationVolumes[kRoutes] = {
+    {"FBusStop2 Stop 0", "FNdrop Drop 0"},
+    {"FNdrop Drop 1"},
+    {"FNdrop Drop 2"},
+    {"FDropCut Alighting 3"}};
+// The volume where each route's passengers get off.
+const char* const kDropVolume[kRoutes] = {"Drop 0", "Drop 1", "Drop 2", "Alighting 3"};
 
 std::string Read(const std::string& file) {
   std::ifstream in(std::string(BUSGAME_SOURCE_CONTENT) + "/" + file);
@@ -175,20 +187,21 @@ TEST_F(FreeDrive, TheLevelObjectCarriesTheRouteMarkersAsTheHandlerCountsThem) {
     EXPECT_FALSE(children[3 * k + 1].value("active", true));
     EXPECT_EQ(children[3 * k + 2]["name"], route + " Pick-up");
     EXPECT_TRUE(children[3 * k + 2].value("active", true));
-    // the destination marker stands at the route's stop
-    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
+    // the destination marker stands where the route's passengers get off
+    const MapObject* stop = Find(*map, kDropVolume[k]);
     ASSERT_TRUE(stop);
     const Json& at = children[3 * k + 1]["position"];
     EXPECT_LT(Outside(*stop, {at[0].get<float>(), at[2].get<float>()}), 0);
   }
   EXPECT_EQ(children[18]["name"], "After Drop");
   EXPECT_FALSE(children[18].value("active", true));
-  // one box and one boarding volume per route's lane; a stop, a drop and an alighting volume per
-  // destination
+  // one box and one boarding volume per route's lane; route 0's stop, the drops of routes 0 to 2
+  // and route 3's alighting
   EXPECT_EQ(Tagged("FPickCut").size(), static_cast<std::size_t>(kRoutes));
   for (const char* tag : {"P1Box", "P2Box", "P3Box", "P4Box"}) EXPECT_EQ(Tagged(tag).size(), 1u);
-  for (const char* tag : {"FBusStop2", "FNdrop", "FDropCut"})
-    EXPECT_EQ(Tagged(tag).size(), static_cast<std::size_t>(kRoutes)) << tag;
+  EXPECT_EQ(Tagged("FBusStop2").size(), 1u);
+  EXPECT_EQ(Tagged("FNdrop").size(), 3u);
+  EXPECT_EQ(Tagged("FDropCut").size(), 1u);
 }
 
 // Whether the way turns back at point i (the legs either side more than 120 degrees apart).
@@ -234,9 +247,9 @@ TEST_F(FreeDrive, EachRouteRunsOnTheRoadsFromWhereTheLastEndedThroughItsVolumesI
       seen.push_back(o->tag + " " + o->name);
     }
     const std::string n = std::to_string(k);
-    const std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
-                                               "FPickCut Boarding " + n, "FBusStop2 Stop " + n,
-                                               "FNdrop Drop " + n, "FDropCut Alighting " + n};
+    std::vector<std::string> expected = {std::string(boxes[k]) + " Route " + n + " Box",
+                                         "FPickCut Boarding " + n};
+    expected.insert(expected.end(), kDestinationVolumes[k].begin(), kDestinationVolumes[k].end());
     EXPECT_EQ(seen, expected);
   }
   // the routes take in the coins and the plain checkpoints the coin route has, all but a few
@@ -264,11 +277,13 @@ TEST_F(FreeDrive, EachLaneHasItsOwnBoardingInsideItsBox) {
 }
 
 TEST_F(FreeDrive, TheBusDockedAtAStopStandsInItsDrop) {
-  for (int k = 0; k < kRoutes; ++k) {
-    SCOPED_TRACE(k);
-    const MapObject* stop = Find(*map, "Stop " + std::to_string(k));
-    const MapObject* drop = Find(*map, "Drop " + std::to_string(k));
-    ASSERT_TRUE(stop && drop);
+  const std::vector<const MapObject*> stops = Tagged("FBusStop2");
+  ASSERT_FALSE(stops.empty());
+  for (const MapObject* stop : stops) {
+    SCOPED_TRACE(stop->name);
+    const MapObject* drop = Find(*map, "Drop " + stop->name.substr(stop->name.find(' ') + 1));
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->tag, "FNdrop");
     // docking puts the bus's middle at the stop's, inside the drop
     EXPECT_LT(Outside(*drop, {stop->position.x, stop->position.z}), 0);
   }
@@ -378,6 +393,63 @@ TEST_F(FreeDrive, TheManagerHoldsEveryObjectItSwitches) {
   EXPECT_EQ(m["buses"].size(), 6u);
   EXPECT_EQ(m.value("Level_Index", 0), 0);
   ASSERT_TRUE(SceneObject("MiniMapCamera"));
+}
+
+const Json* Component(const Json& object, const std::string& type) {
+  if (!object.contains("components")) return nullptr;
+  for (const Json& c : object["components"])
+    if (c["type"] == type) return &c;
+  return nullptr;
+}
+
+const Json* Child(const Json& object, const std::string& name) {
+  for (const Json& c : object["children"])
+    if (c["name"] == name) return &c;
+  return nullptr;
+}
+
+// Every bus's passenger of each route (as its trigger handler names them) gets off by its own
+// route's walk: its animator's entry state starts that walk, and the walk leads from the bus's
+// side out past it, on waypoints beside the figure under the bus, so that their places compare.
+TEST(FreeDriveBus, EachRoutesPassengerWalksOffByItsOwnRoutesWalk) {
+  const char* fields[kRoutes] = {"passenger", "passenger1", "passenger2", "passenger3"};
+  const char* walks[kRoutes] = {"FmovePassenger", "FmovePassenger1", "FmovePassenger2",
+                                "FmovePassenger3"};
+  for (int i = 0; i < 6; ++i) {
+    const Json doc = Doc("templates/bus_" + std::to_string(i) + ".json");
+    const Json& bus = doc["objects"][0];
+    const std::string prefix = bus["name"].get<std::string>() + "/";
+    const Json* handler = Component(bus, "TriggerEnter");
+    ASSERT_TRUE(handler) << i;
+    for (int k = 0; k < kRoutes; ++k) {
+      SCOPED_TRACE(prefix + fields[k]);
+      const std::string path = (*handler)[fields[k]];
+      ASSERT_EQ(path.rfind(prefix, 0), 0u);
+      const Json* figure = Child(bus, path.substr(prefix.size()));
+      ASSERT_TRUE(figure);
+      EXPECT_FALSE(figure->value("active", true));
+      const Json* walker = Component(*figure, "dropassengers");
+      const Json* animator = Component(*figure, "Animator");
+      ASSERT_TRUE(walker && animator);
+      const Json& entry = (*animator)["states"][0];
+      ASSERT_EQ(entry["events"].size(), 1u);
+      EXPECT_EQ(entry["events"][0]["operation"], walks[k]);
+      EXPECT_GT(entry["events"][0]["time"].get<float>(), 0.5f);
+      const Json& waypoints = (*walker)["waypoints"];
+      ASSERT_FALSE(waypoints.empty());
+      float x = (*figure)["position"][0].get<float>();
+      for (const Json& w : waypoints) {
+        const std::string wp = w;
+        ASSERT_EQ(wp.rfind(prefix, 0), 0u) << wp;
+        const Json* point = Child(bus, wp.substr(prefix.size()));
+        ASSERT_TRUE(point) << wp;
+        const float next = (*point)["position"][0].get<float>();
+        EXPECT_GT(next, x) << wp;  // on away from the bus's side
+        x = next;
+      }
+      EXPECT_GT(x, kBusHalfWidth + 3) << "the walk ends short of the pavement";
+    }
+  }
 }
 
 }  // namespace
