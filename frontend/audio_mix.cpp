@@ -5,6 +5,9 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <sstream>
+
+#include "runtime/content/json_node.h"
 
 namespace frontend {
 
@@ -210,15 +213,28 @@ bool WriteWav(const std::filesystem::path& file, int rate, int channels,
 
 // ---------------------------------------------------------------------------------- the mix
 
-int AudioMix::LoadVoices(const std::filesystem::path& dir) {
-  std::error_code ec;
+int AudioMix::LoadVoices(const std::filesystem::path& contentDir) {
+  std::ifstream in(contentDir / "voices.json", std::ios::binary);
+  if (!in) return 0;
+  std::stringstream text;
+  text << in.rdbuf();
+  runtime::content::Json doc;
+  try {
+    doc = runtime::content::ParseJson(text.str());
+  } catch (const runtime::content::Failure&) {
+    return 0;
+  }
+  if (!doc.is_object()) return 0;
   int n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.path().extension() != ".wav") continue;
+  for (const auto& [clipName, voice] : doc.items()) {
+    if (!voice.is_object() || !voice.contains("file") || !voice["file"].is_string()) continue;
+    // A voice's file stays inside the content folder.
+    const std::filesystem::path file = voice["file"].get<std::string>();
+    if (file.is_absolute() || std::ranges::count(file, std::filesystem::path("..")) > 0) continue;
     WavClip clip;
     std::string error;
-    if (!ReadWav(entry.path(), clip, error)) continue;
-    voices_[entry.path().stem().string()] = std::move(clip);
+    if (!ReadWav(contentDir / file, clip, error)) continue;
+    voices_[clipName] = std::move(clip);
     ++n;
   }
   return n;

@@ -38,9 +38,9 @@ class AudioMix {
   static constexpr int kRate = 22050;
   static constexpr int kChannels = 2;
 
-  // Reads every <clip>.wav of the folder as that clip's voice; the others are made in code.
-  // Returns how many were read.
-  int LoadVoices(const std::filesystem::path& dir);
+  // Reads the voices the content folder's voices.json lists (clip name -> a WAV file inside the
+  // folder and its words); the other clips are made in code. Returns how many were read.
+  int LoadVoices(const std::filesystem::path& contentDir);
   const WavClip* Voice(std::string_view clip) const;
 
   // A clip started on a source: a one-shot plays to its end on its own; a source's own clip

@@ -149,7 +149,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
                                : "top-down view: the 3D view needs OpenGL 3.3 (" + why + ")";
   }
   engine.world().SetObserver(f.get());
-  f->audio_.LoadVoices(engine.content().dir() / "voices");
+  f->audio_.LoadVoices(engine.content().dir());
   if (f->options_.sound) {
     SDL_AudioSpec want{}, have{};
     want.freq = AudioMix::kRate;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Speaks the game's voice clips: content/voices.json (clip name -> words) becomes
-content/voices/<clip>.wav, small mono 16-bit files at 11025 Hz that the game plays as they are.
+"""Speaks the game's voice clips: content/voices.json names, for each clip, the file it is kept in
+(under content/voices/) and the words; each becomes a small mono 16-bit file at 11025 Hz that the
+game plays as it is.
 
 Needs espeak-ng only here, when the words change; the game itself never speaks. Each clip is
 spoken fast enough to end within the clip's length in content/game.json.
@@ -69,13 +70,13 @@ def write(path, samples):
 
 def main(names):
     with open(os.path.join(CONTENT, "voices.json")) as f:
-        texts = {k: v for k, v in json.load(f).items() if not k.startswith("_")}
+        voices = {k: v for k, v in json.load(f).items() if not k.startswith("_")}
     with open(os.path.join(CONTENT, "game.json")) as f:
         lengths = json.load(f)["clips"]
     os.makedirs(os.path.join(CONTENT, "voices"), exist_ok=True)
     total = 0
-    for name in names or sorted(texts):
-        words = texts[name]
+    for name in names or sorted(voices):
+        words = voices[name]["words"]
         limit = lengths[name]
         for speed in SPEEDS:
             rate, samples = speak(words, VOICES.get(name, DEFAULT_VOICE), speed)
@@ -84,7 +85,7 @@ def main(names):
                 break
         else:
             samples = samples[:int(limit * RATE)]
-        path = os.path.join(CONTENT, "voices", name + ".wav")
+        path = os.path.join(CONTENT, voices[name]["file"])
         write(path, samples)
         size = os.path.getsize(path)
         total += size

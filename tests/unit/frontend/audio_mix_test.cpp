@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "front_end_fixture.h"
 #include "frontend/audio_mix.h"
@@ -88,7 +92,7 @@ class AudioMixTest : public FrontEndTest {
 TEST_F(AudioMixTest, EveryClipOfTheContentSoundsForItsLength) {
   Hush();
   AudioMix mix;
-  ASSERT_GT(mix.LoadVoices(engine().content().dir() / "voices"), 0);
+  ASSERT_GT(mix.LoadVoices(engine().content().dir()), 0);
   auto record = [&](double seconds) {
     Samples s;
     for (int i = 0; i < FramesFor(seconds); ++i) {
@@ -129,6 +133,24 @@ TEST_F(AudioMixTest, TheSpokenClipsComeFromTheContentsVoiceFiles) {
     EXPECT_GT(voice->seconds(), 0.4);
     EXPECT_LE(voice->seconds(), Clip(name).length);
   }
+}
+
+// The voice list names files inside the content folder only; a file outside it is not read.
+TEST(AudioMixVoices, AVoiceFileOutsideTheContentFolderIsNotRead) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("voices-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "voices");
+  std::filesystem::copy_file(std::string(BUSGAME_SOURCE_CONTENT) + "/voices/Pay100.wav",
+                             dir / "voices" / "Pay100.wav");
+  std::ofstream(dir / "voices.json") << R"({"Pay100": {"file": "voices/Pay100.wav", "words": ""},
+      "Up": {"file": "../Pay100.wav", "words": ""},
+      "Root": {"file": "/etc/passwd", "words": ""}})";
+  AudioMix mix;
+  EXPECT_EQ(mix.LoadVoices(dir), 1);
+  EXPECT_NE(mix.Voice("Pay100"), nullptr);
+  EXPECT_EQ(mix.Voice("Up"), nullptr);
+  EXPECT_EQ(mix.Voice("Root"), nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 // A source played with Play follows its own time: a looping theme goes on past its length.
