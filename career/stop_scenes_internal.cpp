@@ -100,10 +100,7 @@ void ShowMissionParts() {
 }
 
 void ShowInterstitial() {
-  if (services::AdmobManager* ads = services::AdmobManager::Instance.get())
-    ads->ShowInterstitial();
-  else
-    host::Log("TriggerEnter: no ad manager; no interstitial");
+  services::ShowInterstitialFor("TriggerEnter");
 }
 
 }  // namespace career::internal

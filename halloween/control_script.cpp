@@ -94,10 +94,7 @@ void ShowMissionParts() {
 }
 
 void ShowInterstitial() {
-  if (services::AdmobManager* ads = services::AdmobManager::Instance.get())
-    ads->ShowInterstitial();
-  else
-    host::Log("ControlScript: no ad manager; no interstitial");
+  services::ShowInterstitialFor(kWho);
 }
 
 void ApplyPose(host::Transform& bus, const career::stops::StopPose& pose) {

@@ -35,16 +35,11 @@ constexpr int kFinalPanelChild = 1;
 #define SHOW(field) SetShown(field, true, kWho, #field)
 #define HIDE(field) SetShown(field, false, kWho, #field)
 
-services::AdmobManager* Ads() {
-  services::AdmobManager* ads = services::AdmobManager::Instance.get();
-  if (!ads) host::Log("GamePlayManager_H: no ad manager; no advert");
-  return ads;
-}
 void ShowInterstitial() {
-  if (services::AdmobManager* ads = Ads()) ads->ShowInterstitial();
+  services::ShowInterstitialFor(kWho);
 }
 void ShowBanner(std::string name) {
-  if (services::AdmobManager* ads = Ads()) ads->ShowBanner(std::move(name));
+  if (services::AdmobManager* ads = services::AdsFor(kWho)) ads->ShowBanner(std::move(name));
 }
 
 // Runs or halts the stopwatch; the mode has no countdown of its own.

@@ -445,4 +445,14 @@ void AdmobManager::ClearRewardedAdCompletedEvent() {
   OnRewardedAdCompletedEvent.store(nullptr);
 }
 
+AdmobManager* AdsFor(std::string_view who) {
+  AdmobManager* ads = AdmobManager::Instance.get();
+  if (!ads) host::Log(std::string(who) + ": no ad manager; no advert");
+  return ads;
+}
+
+void ShowInterstitialFor(std::string_view who) {
+  if (AdmobManager* ads = AdsFor(who)) ads->ShowInterstitial();
+}
+
 }  // namespace services

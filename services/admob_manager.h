@@ -167,4 +167,9 @@ class AdmobManager : public host::BehaviourOf<AdmobManager> {
   host::Sequence DelayLoadingSequence();
 };
 
+// The scene's ad manager, or none with one line saying that `who` shows no advert.
+AdmobManager* AdsFor(std::string_view who);
+// An interstitial from the scene's ad manager, when the scene has one.
+void ShowInterstitialFor(std::string_view who);
+
 }  // namespace services

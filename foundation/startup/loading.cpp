@@ -24,11 +24,7 @@ host::Sequence Loading::LoadingBar() {
 
 host::Sequence Loading::delay() {
   co_await host::WaitForSeconds(5);
-  if (services::AdmobManager::Instance) {
-    services::AdmobManager::Instance->ShowInterstitial();
-  } else {
-    host::Log("Loading: no ad manager, no interstitial");
-  }
+  services::ShowInterstitialFor("Loading");
   co_await host::WaitForSeconds(0.5);
   gameObject().SetActive(false);
 }
