@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "host/log.h"
 #include "services/admob_manager.h"
 
 namespace foundation {
