@@ -591,6 +591,20 @@ def stop_group(root, d):
     return obj("Bus Stop", None, children, position=[r2(base[0]), GROUND, r2(base[1])])
 
 
+def security_checkpoint(x, z):
+    """The police check across the road: its volume ("Checking") and the gate's animator."""
+    return obj("Security Checkpoint", [
+        renderer("checkpost", "#1f3a93", [16, 0.2, 6]),
+        {"type": "Collider", "isTrigger": True, "center": [0, 2, 0], "size": [16, 4, 6]},
+        {"type": "Animator", "states": [
+            {"name": "Closed", "loop": True},
+            {"name": "Open GAte", "length": 2.0, "next": "Opened"},
+            {"name": "Opened", "loop": True}]},
+    ], [obj("Police Booth", [renderer("booth", "#2c3e50", [3, 3, 3])], position=[-11, 0, 12]),
+        obj("Officer", [renderer("person", "#154360", [0.6, 1.8, 0.4])],
+            position=[-5, 0, 14])], tag="Checking", position=[x, GROUND, z])
+
+
 def cutscene(d):
     """The intro camera: high over the start, looking along the first stretch of the route."""
     sx, sz, _ = d["start"]
@@ -682,17 +696,7 @@ def level_template(lv):
         ], position=[x, GROUND, z]))
     if "checking" in d:
         x, z = d["checking"]
-        children.append(obj("Security Checkpoint", [
-            renderer("checkpost", "#1f3a93", [16, 0.2, 6]),
-            {"type": "Collider", "isTrigger": True, "center": [0, 2, 0], "size": [16, 4, 6]},
-            {"type": "Animator", "states": [
-                {"name": "Closed", "loop": True},
-                {"name": "Open GAte", "length": 2.0, "next": "Opened"},
-                {"name": "Opened", "loop": True}]},
-        ], [obj("Police Booth", [renderer("booth", "#2c3e50", [3, 3, 3])],
-                position=[-11, 0, 12]),
-            obj("Officer", [renderer("person", "#154360", [0.6, 1.8, 0.4])],
-                position=[-5, 0, 14])], tag="Checking", position=[x, GROUND, z]))
+        children.append(security_checkpoint(x, z))
     if "wash" in d:
         x, z = d["wash"]
         children.append(obj("Bus Station", None, [

@@ -26,8 +26,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_career_content import (  # noqa: E402
     A1, A2, A3, A6, A7, A8, BUS_Y, CANVAS_H, CANVAS_W, GROUND, S1, S2, S3, S4, S5, S6,
     S7, BUSES, MapWriter, across, bind, button, control, cutscene, fwd, image, obj, panel, r2,
-    railway, rect, renderer, right, SETTINGS, show, sound_settings, text, visual,
-    write_json)
+    railway, rect, renderer, right, security_checkpoint, SETTINGS, show, sound_settings, text,
+    visual, write_json)
 from make_city_map import POSES, rect as turned_rect  # noqa: E402
 
 LEVELS = 10
@@ -199,17 +199,7 @@ def level_template(lv):
         ], position=[x, GROUND, z]))
     if "checking" in d:
         x, z = d["checking"]
-        children.append(obj("Security Checkpoint", [
-            renderer("checkpost", "#1f3a93", [16, 0.2, 6]),
-            {"type": "Collider", "isTrigger": True, "center": [0, 2, 0], "size": [16, 4, 6]},
-            {"type": "Animator", "states": [
-                {"name": "Closed", "loop": True},
-                {"name": "Open GAte", "length": 2.0, "next": "Opened"},
-                {"name": "Opened", "loop": True}]},
-        ], [obj("Police Booth", [renderer("booth", "#2c3e50", [3, 3, 3])],
-                position=[-11, 0, 12]),
-            obj("Officer", [renderer("person", "#154360", [0.6, 1.8, 0.4])],
-                position=[-5, 0, 14])], tag="Checking", position=[x, GROUND, z]))
+        children.append(security_checkpoint(x, z))
     children.append(cutscene(d))
     return {"objects": [obj(root, None, children, map="maps/halloween_%02d.tmj" % lv)]}
 
