@@ -4,8 +4,8 @@ open city it stands in (the template "FreeDriveCity", content/templates/free_cit
 career city's map content/maps/new_city1.tmj with every district open), and the free-drive level
 object (the template "FreeDriveLevel", content/templates/free_drive_level.json with
 content/maps/free_drive.tmj: the coins, the checkpoints, the pick-up area with its four route
-boxes, the four destinations and the driver's routes; the route markers and the gates sit in the
-template).
+boxes and the driver's routes; the route markers, the destinations' volumes under their markers
+and the gates sit in the template).
 
 The outputs are the designers' files from then on: they are meant to be read and edited by hand
 or in the map editor. Run this again only to start them afresh.
@@ -33,7 +33,9 @@ shows route 0's passenger wherever it stands, and that passenger is gone after i
 destination has the alighting volume ("FDropCut") alone, at its stop's middle: the
 alighting scene turns the bus along the street, shows the after-drop marker, hides the destination
 marker and gives the controls back. No destination has both a walk and the alighting scene: that
-scene hides the first destination marker shown, which would be another route's.
+scene hides the first destination marker shown, which would be another route's. A destination's
+volumes are children of its route's destination marker, so they are there only while that
+route's passengers ride: a bus that reaches a destination first (or again) drives through.
 
 The driver's routes ("Route 0".."Route 3") run one after the other: route 0 from the spawn, each
 next one from where the one before ends (past its alighting volume) back round the blocks to its
@@ -204,18 +206,6 @@ def level_map():
     for k in range(len(DESTINATIONS)):
         m.rect(layer, "Boarding %d" % k, "FPickCut", LANE_X[k], pick_cut_z(k), LANE,
                PICK_CUT_DEPTH, visual("stop_marker", "#2ecc7166", height=4))
-    layer = m.layer("destinations")
-    for k, (street, way, stop) in enumerate(DESTINATIONS):
-        w = STREET[street]
-        if k == 0:
-            m.rect(layer, "Stop %d" % k, "FBusStop2", stop, street, STOP_LENGTH, w,
-                   visual("stop_marker", "#3498db44", height=4))
-        if k != 3:
-            m.rect(layer, "Drop %d" % k, "FNdrop", stop, street, DROP_LENGTH, w,
-                   visual("stop_marker", "#e74c3c44", height=4))
-        else:
-            m.rect(layer, "Alighting %d" % k, "FDropCut", stop, street, CUT_DEPTH, w,
-                   visual("stop_marker", "#e74c3c66", height=4))
     layer = m.layer("routes")
     for k in range(len(DESTINATIONS)):
         m.polyline(layer, "Route %d" % k, "", route_points(k))
@@ -243,6 +233,30 @@ def gate(i, x, z, along_x):
         {"type": "ParkingGate"}], tag="FCheckpointz", position=[r2(x), GROUND, r2(z)])
 
 
+def volume(name, tag, sx, sz, color):
+    """A destination's trigger volume, standing on the ground under its destination marker."""
+    return obj(name, [renderer("stop_marker", color, [r2(sx), 4, r2(sz)]),
+                      {"type": "Collider", "isTrigger": True, "center": [0, 2, 0],
+                       "size": [r2(sx), 4, r2(sz)]}],
+               tag=tag, position=[0, -0.05, 0])
+
+
+def destination_volumes(k):
+    """What route k's destination has, in the order the bus meets it. They are the children of
+    the route's destination marker, so they are there only while its passengers ride: a bus
+    driven through a destination before its route boards meets nothing there."""
+    street, way, stop = DESTINATIONS[k]
+    w = STREET[street]
+    out = []
+    if k == 0:
+        out.append(volume("Stop %d" % k, "FBusStop2", STOP_LENGTH, w, "#3498db44"))
+    if k != 3:
+        out.append(volume("Drop %d" % k, "FNdrop", DROP_LENGTH, w, "#e74c3c44"))
+    else:
+        out.append(volume("Alighting %d" % k, "FDropCut", CUT_DEPTH, w, "#e74c3c66"))
+    return out
+
+
 def level_template():
     children = []
     lane_z = (PICK_FROM + PICK_TO) / 2
@@ -251,8 +265,10 @@ def level_template():
         # 3k: selection, 3k+1: destination, 3k+2: pick-up
         children.append(marker("Route %d Selection" % k, LANE_X[k], lane_z, "lane",
                                "#f1c40fcc", False))
-        children.append(marker("Route %d Destination" % k, stop, street, "stop_marker",
-                               "#e74c3ccc", False))
+        destination = marker("Route %d Destination" % k, stop, street, "stop_marker",
+                             "#e74c3ccc", False)
+        destination["children"] = destination_volumes(k)
+        children.append(destination)
         children.append(marker("Route %d Pick-up" % k, LANE_X[k], lane_z, "stop_marker",
                                "#2ecc71cc", True))
     # 12 to 17: the stop shelters and the pick-up area's signs

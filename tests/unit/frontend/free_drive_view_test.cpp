@@ -174,9 +174,9 @@ TEST_F(FreeDriveView, GatesOpenAndCloseWithTheirAnimator) {
 }
 
 TEST_F(FreeDriveView, TheAlightingSceneIsFramedAsTheCareersStopScenesAre) {
-  // The first route under way: its destination shown; the bus drives into its alighting volume.
-  Marker(2)->SetActive(false);
-  Marker(1)->SetActive(true);
+  // The last route under way: its destination shown; the bus drives into its alighting volume.
+  Marker(11)->SetActive(false);
+  Marker(10)->SetActive(true);
   std::vector<host::GameObject*> alighting = host::FindAllWithTag("FDropCut");
   ASSERT_FALSE(alighting.empty());
   host::GameObject* first = alighting.front();

@@ -95,12 +95,36 @@ struct FreeDrive : ::testing::Test {
     level = new Json(Doc("templates/free_drive_level.json")["objects"][0]);
     map = new TiledMap(Map((*level)["map"].get<std::string>()));
     scene = new Json(Doc("scenes/free_drive.json"));
+    // the destinations' volumes stand under their destination markers: read them as the map's
+    for (int k = 0; k < kRoutes; ++k) {
+      const Json& marker = (*level)["children"][3 * k + 1];
+      if (!marker.contains("children")) continue;
+      for (const Json& v : marker["children"]) map->objects.push_back(MarkerVolume(marker, v));
+    }
   }
   static void TearDownTestSuite() {
     delete city;
     delete level;
     delete map;
     delete scene;
+  }
+
+  // A trigger volume that is a child of a marker of the level object, in the world's frame.
+  static MapObject MarkerVolume(const Json& marker, const Json& v) {
+    MapObject o;
+    o.name = v["name"];
+    o.tag = v.value("tag", "Untagged");
+    o.shape = MapShape::Rectangle;
+    o.collider = false;
+    for (const Json& c : v["components"])
+      if (c["type"] == "Collider") {
+        o.collider = c.value("isTrigger", false);
+        o.size = {c["size"][0].get<float>(), c["size"][1].get<float>(), c["size"][2].get<float>()};
+      }
+    o.position = {marker["position"][0].get<float>() + v["position"][0].get<float>(),
+                  marker["position"][1].get<float>() + v["position"][1].get<float>(),
+                  marker["position"][2].get<float>() + v["position"][2].get<float>()};
+    return o;
   }
 
   static const MapObject* Find(const TiledMap& m, const std::string& name) {
@@ -202,6 +226,28 @@ TEST_F(FreeDrive, TheLevelObjectCarriesTheRouteMarkersAsTheHandlerCountsThem) {
   EXPECT_EQ(Tagged("FBusStop2").size(), 1u);
   EXPECT_EQ(Tagged("FNdrop").size(), 3u);
   EXPECT_EQ(Tagged("FDropCut").size(), 1u);
+}
+
+// A destination's volumes are there only while its route's passengers ride: a bus driven through
+// a destination before boarding (or after its passengers got off) meets nothing there.
+TEST_F(FreeDrive, EachDestinationsVolumesAreChildrenOfItsHiddenMarker) {
+  const Json& children = (*level)["children"];
+  for (int k = 0; k < kRoutes; ++k) {
+    SCOPED_TRACE(k);
+    const Json& marker = children[3 * k + 1];
+    EXPECT_FALSE(marker.value("active", true));
+    ASSERT_TRUE(marker.contains("children"));
+    std::vector<std::string> under;
+    for (const Json& v : marker["children"]) {
+      under.push_back(v.value("tag", "") + " " + v["name"].get<std::string>());
+      EXPECT_TRUE(v.value("active", true));
+      EXPECT_FALSE(v.contains("rotation"));
+    }
+    EXPECT_EQ(under, kDestinationVolumes[k]);
+  }
+  // and the level's map has none of its own
+  for (const char* tag : {"FBusStop2", "FNdrop", "FDropCut"})
+    for (const MapObject* o : Tagged(tag)) EXPECT_EQ(o->id, 0) << o->name << " in the map";
 }
 
 // Whether the way turns back at point i (the legs either side more than 120 degrees apart).
