@@ -1,11 +1,8 @@
 // The driving view in 3D: the world drawn with OpenGL 3.3 (core) into an offscreen framebuffer
 // of a hidden window's context and read back, for the software renderer to put under the
-// interface. Everything is made from the content each frame: the ground, the roads with their
-// pavements and markings, the buildings raised from their footprints with rows of windows, the
-// buses with their windows and wheels, every other look as a simple solid in its colour, the
-// trigger volumes as marks on the ground, and a soft dark patch under each solid so that it
-// stands on the ground. The sky is the scene's sky colour, darker at night. The camera is the one
-// that shows: a stop scene's camera while one shows, else the driving camera.
+// interface. Everything is made from the content each frame (frontend/scene_3d_builder.h). The
+// sky is the scene's sky colour, darker at night. The camera is the one that shows: a stop
+// scene's camera while one shows, else the driving camera.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/scene_3d_builder.h"
 #include "frontend/world_view.h"
 #include "runtime/world.h"
 
@@ -40,11 +38,7 @@ class Scene3D {
   long framesDrawn() const { return framesDrawn_; }
   double secondsDrawing() const { return secondsDrawing_; }
 
-  struct Vertex {
-    float p[3];
-    float n[3];
-    float c[4];
-  };
+  using Vertex = view3d::Vertex;
 
  private:
   Scene3D() = default;
