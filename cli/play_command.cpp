@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,8 @@ struct PlayOptions {
   std::string audioOut;
   bool captions = false;
   std::string view = "auto";
+  std::string framesOut;
+  long every = 1;
 };
 
 bool HasDisplay() {
@@ -55,6 +59,55 @@ constexpr const char* kNoDisplay =
     "it on a virtual one with `xvfb-run -a busgame play` (a picture without any display: "
     "busgame play --screenshot FILE --frames N)";
 
+// The pictures of every Nth frame as PNGs in a folder, each named by its frame's number
+// (frame-000120.png): the frames of a clip. A frame whose picture is asked for already (a
+// moment's, the last frame's) gets a copy of it.
+class FrameSaver {
+ public:
+  FrameSaver(std::filesystem::path dir, long every) : dir_(std::move(dir)), every_(every) {}
+
+  // Before a frame: its picture is asked for when it is one of every Nth; `asked` is the file
+  // another picture of it goes to, if any.
+  void Before(frontend::FrontEnd& front, const std::optional<std::filesystem::path>& asked) {
+    file_.reset();
+    copyOf_.reset();
+    if (dir_.empty() || front.frames() % every_ != 0) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", front.frames());
+    file_ = dir_ / name;
+    if (asked)
+      copyOf_ = asked;
+    else
+      front.RequestScreenshot(*file_);
+  }
+  // After the frame: the picture saved (or copied); false, saying why, when it could not be.
+  bool After(const frontend::FrontEnd& front) {
+    if (!file_) return true;
+    std::error_code ec;
+    if (copyOf_ && front.screenshotSaved())
+      std::filesystem::copy_file(*copyOf_, *file_,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    if (!front.screenshotSaved() || ec) {
+      std::cerr << "busgame play: frame " << front.frames() - 1 << " not saved to "
+                << file_->string() << ": "
+                << (ec                                ? ec.message()
+                    : front.screenshotError().empty() ? "no picture"
+                                                      : front.screenshotError())
+                << "\n";
+      return false;
+    }
+    ++saved_;
+    return true;
+  }
+  int saved() const { return saved_; }
+
+ private:
+  std::filesystem::path dir_;
+  long every_;
+  std::optional<std::filesystem::path> file_, copyOf_;
+  int saved_ = 0;
+};
+
 // The moments of a level worth a picture, as the mode's row names them, each taken once when it
 // has lasted a while.
 class Moments {
@@ -64,12 +117,15 @@ class Moments {
 
   // Looks at the level after each frame of the demonstration.
   void Frame() {
+    asked_.reset();
     if (!autoplay::InstanceOf(mode_.manager)) return;
     for (std::size_t i = 0; i < moments_.size(); ++i) Check(i, Holds(mode_.moments[i]));
   }
   int taken() const { return taken_; }
   // The mode's last moment (the level's end) has its picture.
   bool complete() const { return !moments_.empty() && moments_.back().taken; }
+  // The picture asked for the next frame, if any.
+  const std::optional<std::filesystem::path>& asked() const { return asked_; }
 
  private:
   struct State {
@@ -100,6 +156,7 @@ class Moments {
     ++taken_;
     const std::filesystem::path file = dir_ / mode_.moments[i].file;
     front_.RequestScreenshot(file);
+    asked_ = file;
     std::cout << "frame " << front_.frames() << ": " << file.string() << "\n";
   }
   frontend::FrontEnd& front_;
@@ -107,17 +164,21 @@ class Moments {
   std::filesystem::path dir_;
   std::vector<State> moments_;
   int taken_ = 0;
+  std::optional<std::filesystem::path> asked_;
 };
 
 // The autopilot plays the level while the front end watches every frame and keeps the pictures
 // of its moments.
 int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, const autoplay::Mode& mode,
-                int level, const std::filesystem::path& dir) {
+                int level, const std::filesystem::path& dir, FrameSaver& saver) {
   front.autoCloseAdverts = 1;
   Moments moments(front, mode, dir);
+  bool saved = true;
   // Before each frame the world stands as the last frame left it: that is the picture.
   auto watch = [&](double step) {
+    saver.Before(front, moments.asked());
     front.Watch(step);
+    saved = saver.After(front) && saved;
     moments.Frame();
   };
   autoplay::Autopilot pilot(engine, mode);
@@ -134,19 +195,34 @@ int Demonstrate(runtime::Engine& engine, frontend::FrontEnd& front, const autopl
   for (const autoplay::LevelResult& r : results) std::cout << autoplay::Describe(r) << "\n";
   std::cout << moments.taken() << " pictures of " << mode.name << " level " << level << " in "
             << dir.string() << "\n";
-  return !results.empty() && results.back().completed ? 0 : 1;
+  return !results.empty() && results.back().completed && saved ? 0 : 1;
 }
 
 int Play(const PlayOptions& o) {
-  if (o.frames > 0 && o.screenshot.empty() && o.audioOut.empty()) {
-    std::cerr << "busgame play: --frames needs --screenshot or --audio-out\n";
+  if (o.frames > 0 && o.screenshot.empty() && o.audioOut.empty() && o.framesOut.empty()) {
+    std::cerr << "busgame play: --frames needs --screenshot, --frames-out or --audio-out\n";
+    return 2;
+  }
+  if (!o.framesOut.empty() && o.demo.empty() && o.frames == 0) {
+    std::cerr << "busgame play: --frames-out needs --frames or --demo\n";
     return 2;
   }
   if (!o.audioOut.empty() && o.demo.empty() && o.frames == 0) {
     std::cerr << "busgame play: --audio-out needs --frames or --demo\n";
     return 2;
   }
-  const bool headless = !o.screenshot.empty() || !o.demo.empty() || !o.audioOut.empty();
+  const bool headless =
+      !o.screenshot.empty() || !o.demo.empty() || !o.audioOut.empty() || !o.framesOut.empty();
+  if (!o.framesOut.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.framesOut, ec);
+    if (ec) {
+      std::cerr << "busgame play: cannot make the folder " << o.framesOut << ": " << ec.message()
+                << "\n";
+      return 1;
+    }
+  }
+  FrameSaver saver(o.framesOut, o.every);
   std::vector<frontend::ScriptEvent> script;
   if (!o.keys.empty()) {
     std::ifstream in(o.keys);
@@ -218,17 +294,27 @@ int Play(const PlayOptions& o) {
     engine->Launch();
     if (!o.demo.empty()) {
       code = Demonstrate(*engine, *front, *autoplay::FindMode(o.demoMode), o.level.value_or(0),
-                         o.demo);
+                         o.demo, saver);
     } else if (o.level && !autoplay::StartLevel(*engine, autoplay::Career(), *o.level, error)) {
       std::cerr << "busgame play: " << error << "\n";
       code = 1;
     } else if (headless) {
       front->SetScript(std::move(script));
+      bool saved = true;
       for (long i = 0; i < o.frames; ++i) {
-        if (i + 1 == o.frames && !o.screenshot.empty()) front->RequestScreenshot(o.screenshot);
+        std::optional<std::filesystem::path> last;
+        if (i + 1 == o.frames && !o.screenshot.empty()) {
+          last = o.screenshot;
+          front->RequestScreenshot(o.screenshot);
+        }
+        saver.Before(*front, last);
         front->Frame(frontend::FrontEnd::kFrameStep);
+        saved = saver.After(*front) && saved;
         if (front->quit()) break;
       }
+      if (!saved) code = 1;
+      if (!o.framesOut.empty())
+        std::cout << saver.saved() << " frames saved in " << o.framesOut << "\n";
       if (o.screenshot.empty()) {
         std::cout << front->frames() << " frames played\n";
       } else if (!front->screenshotSaved()) {
@@ -272,7 +358,8 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
   auto* shot = play->add_option("--screenshot", o->screenshot,
                                 "Play without a display and write the last frame as a PNG");
   play->add_option("--frames", o->frames,
-                   "How many frames to play for the screenshot or the --audio-out")
+                   "How many frames to play for the screenshot, the --frames-out or the "
+                   "--audio-out")
       ->check(CLI::Range(1L, 10000000L));
   shot->needs(play->get_option("--frames"));
   play->add_option("--audio-out", o->audioOut,
@@ -307,6 +394,13 @@ void AddPlayCommand(CLI::App& root, int& exitCode) {
                    "The world view: 3d (OpenGL 3.3, the default where it can be had) or 2d "
                    "(top-down)")
       ->check(CLI::IsMember({"3d", "2d", "auto"}));
+  play->add_option("--frames-out", o->framesOut,
+                   "Without a display, also save the picture of every --every'th frame (of the "
+                   "--frames played or of the --demo) as a PNG in this folder, named by its "
+                   "frame: frame-000000.png, ...");
+  play->add_option("--every", o->every, "Which frames --frames-out saves: every Nth (default 1)")
+      ->check(CLI::Range(1L, 10000000L))
+      ->needs(play->get_option("--frames-out"));
   play->callback([o, &exitCode] { exitCode = Play(*o); });
 }
 
