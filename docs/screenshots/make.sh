@@ -22,17 +22,13 @@ shot fuel-offer.png --level 1 --frames 1960 --keys "$here/fuel.keys"
 shot free-drive.png --frames 2940 --keys "$here/free-drive.keys"
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
+. "$here/stores.sh"
+stores "$demo"
 # A parking course: a store with the parking mode unlocked and its third level chosen, then the
 # menu's way in.
-"$game" prefs set Parking --int 1 --prefs "$demo/parking.sqlite" >/dev/null
-"$game" prefs set LevelPark_Number --int 2 --prefs "$demo/parking.sqlite" >/dev/null
-"$game" prefs set LevelPark_Unlock --int 2 --prefs "$demo/parking.sqlite" >/dev/null
 shot parking.png --frames 1750 --keys "$here/parking.keys" --prefs "$demo/parking.sqlite"
 # The seasonal pumpkin level at night: a store with the seasonal mode unlocked and that level
 # chosen, then the menu's way in.
-"$game" prefs set free --int 1 --prefs "$demo/seasonal.sqlite" >/dev/null
-"$game" prefs set Level_Number_H --int 7 --prefs "$demo/seasonal.sqlite" >/dev/null
-"$game" prefs set Level_Unlock_H --int 7 --prefs "$demo/seasonal.sqlite" >/dev/null
 shot seasonal.png --frames 3320 --keys "$here/seasonal.keys" --prefs "$demo/seasonal.sqlite"
 "$game" play --demo "$demo" --level 0 >/dev/null
 cp "$demo/3-stop-scene.png" "$here/stop-scene.png"
