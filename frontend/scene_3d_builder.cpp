@@ -68,9 +68,8 @@ glm::vec3 Gl(host::Vec3 v) {
   return {v.x, v.y, -v.z};
 }
 
-
 void Builder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n, Colour col,
-          bool blend) {
+                   bool blend) {
   auto& out = blend ? blended_ : solid_;
   for (const glm::vec3& p : {a, b, c, a, c, d})
     out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {col.r, col.g, col.b, col.a}});
@@ -107,8 +106,8 @@ void Builder::Blob(const host::Transform& t, host::Vec3 base, host::Vec3 size) {
   }
 }
 
-void Builder::Patch(const host::Transform& t, float x0, float z0, float x1, float z1, float y, Colour col,
-           bool blend) {
+void Builder::Patch(const host::Transform& t, float x0, float z0, float x1, float z1, float y,
+                    Colour col, bool blend) {
   auto at = [&](float x, float z) { return Gl(t.TransformPoint({x, y, z})); };
   Quad(at(x0, z0), at(x1, z0), at(x1, z1), at(x0, z1), {0, 1, 0}, Tone(col), blend);
 }
@@ -216,8 +215,8 @@ void Builder::Bus(const host::GameObject& o, Colour body) {
   const float low = base.y + lift + (size.y - lift) * 0.3f;
   Quad(p(-hx + 0.2f, low, hz), p(hx - 0.2f, low, hz), p(hx - 0.2f, y1, hz), p(-hx + 0.2f, y1, hz),
        dir({0, 0, 1}), glass);
-  Quad(p(-hx + 0.3f, y0, -hz), p(hx - 0.3f, y0, -hz), p(hx - 0.3f, y1, -hz),
-       p(-hx + 0.3f, y1, -hz), dir({0, 0, -1}), glass);
+  Quad(p(-hx + 0.3f, y0, -hz), p(hx - 0.3f, y0, -hz), p(hx - 0.3f, y1, -hz), p(-hx + 0.3f, y1, -hz),
+       dir({0, 0, -1}), glass);
   // Four wheels, a little inside each corner.
   const float wz = size.z / 2 - std::min(2.2f, size.z * 0.2f);
   for (float side : {-1.0f, 1.0f})
