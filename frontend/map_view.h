@@ -48,7 +48,8 @@ class MapView {
   static constexpr std::string_view kCloseHint = "Press M (gamepad: right stick) to close the map";
 
   // Draws this frame's map into `out`, the interface the frame has drawn so far: the panel
-  // right after the panel's image, the full map (while open) at the end. `window`: the picture.
+  // right after the panel's image (the interface's commands after it move up by as many), the
+  // full map (while open) at the end. `window`: the picture.
   void Draw(runtime::World& world, Box window, DrawList& out);
   // Opens the full-screen map where the last Draw mapped a bus, or closes it; returns whether it
   // is open now.
