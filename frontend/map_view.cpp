@@ -13,7 +13,7 @@ namespace frontend {
 namespace {
 
 constexpr Rgba kPanelGround = RgbaOf(0x2e3b2a, 215);
-constexpr Rgba kFullBack = RgbaOf(0x141a14, 240);
+constexpr Rgba kFullBack = RgbaOf(0x141a14);
 constexpr Rgba kRoad = RgbaOf(0x70747c);
 constexpr Rgba kBuilding = RgbaOf(0x8c806d);
 constexpr Rgba kRoute = RgbaOf(0x3fd0ff);
