@@ -739,9 +739,9 @@ void FrontEnd::BuildPicture() {
   overlay_.Clear();
   interface_.padBadges = padLast_;
   interface_.Draw(engine_.world(), canvas_, overlay_);
-  map_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, overlay_);
   worldView_.showroomArea = interface_.FreeArea();
   worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));
+  map_.Draw(engine_.world(), worldView_.followArea, overlay_);
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
   const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;

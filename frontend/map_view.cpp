@@ -114,8 +114,6 @@ void MapView::Draw(runtime::World& world, Box window, DrawList& out) {
   bus_ = nullptr;
   if (!hasPanel && !fullMap_) return;
 
-  minX_ = minZ_ = std::numeric_limits<float>::max();
-  maxX_ = maxZ_ = std::numeric_limits<float>::lowest();
   // The walk takes the first vehicle it meets; the one being driven goes first.
   for (host::GameObject* root : world.sceneRoots()) Collect(*root);
   for (host::GameObject* root : world.keptRoots()) Collect(*root);
@@ -146,12 +144,6 @@ void MapView::Collect(host::GameObject& o) {
       const bool road = r->shape == "road";
       if (!road && r->shape != "building") continue;
       (road ? roads_ : buildings_).push_back(r);
-      const host::Vec3 at = r->transform().position();
-      const float reach = 0.5f * std::max(r->size.x, r->size.z);
-      minX_ = std::min(minX_, at.x - reach);
-      maxX_ = std::max(maxX_, at.x + reach);
-      minZ_ = std::min(minZ_, at.z - reach);
-      maxZ_ = std::max(maxZ_, at.z + reach);
     } else if (auto* col = dynamic_cast<const host::Collider*>(comp)) {
       if (col->enabled && col->isTrigger && Matters(o.tag())) volumes_.push_back(col);
     } else if (auto* route = dynamic_cast<const host::Route*>(comp)) {
@@ -325,7 +317,7 @@ void MapView::ClippedLine(Point a, Point b, Box clip, Rgba c, float thickness,
   out.AddLine(from, to, c, thickness, label);
 }
 
-void MapView::DrawCity(const Frame& f, Box clip, const Labels& l, DrawList& out) {
+void MapView::DrawCity(const Frame& f, Box clip, const Labels& l, float least, DrawList& out) {
   // Only what can reach into the box.
   const float reachX = clip.w / 2 / f.scale, reachZ = clip.h / 2 / f.scale;
   auto near = [&](const host::Transform& t, host::Vec3 size) {
@@ -343,11 +335,25 @@ void MapView::DrawCity(const Frame& f, Box clip, const Labels& l, DrawList& out)
     if (near(r->transform(), r->size))
       ClippedQuad(Corners(f, r->transform(), {}, r->size), clip, kBuilding, l.building,
                   r->gameObject().id(), out);
+  // A volume is drawn at least `least` pixels across.
+  auto sized = [&](const host::Collider& c) {
+    std::array<Point, 4> q = Corners(f, c.transform(), c.center, c.size);
+    const float w = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
+    const float h = std::hypot(q[2].x - q[1].x, q[2].y - q[1].y);
+    if (w >= least && h >= least) return q;
+    const Point m{(q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2};
+    const float hw = std::max(w, least) / 2, hh = std::max(h, least) / 2;
+    const float ax = w > 0 ? (q[1].x - q[0].x) / w : 1, ay = w > 0 ? (q[1].y - q[0].y) / w : 0;
+    const float bx = -ay, by = ax;
+    return std::array<Point, 4>{Point{m.x - ax * hw - bx * hh, m.y - ay * hw - by * hh},
+                                Point{m.x + ax * hw - bx * hh, m.y + ay * hw - by * hh},
+                                Point{m.x + ax * hw + bx * hh, m.y + ay * hw + by * hh},
+                                Point{m.x - ax * hw + bx * hh, m.y - ay * hw + by * hh}};
+  };
   if (!l.volume.empty())
     for (const host::Collider* c : volumes_)
       if (c != next_ && near(c->transform(), c->size))
-        ClippedQuad(Corners(f, c->transform(), c->center, c->size), clip,
-                    RgbaOf(VolumeKindOf(c->gameObject().tag()).rgb, 200), l.volume,
+        ClippedQuad(sized(*c), clip, RgbaOf(VolumeKindOf(c->gameObject().tag()).rgb, 200), l.volume,
                     c->gameObject().id(), out);
   const float width = std::max(2.0f, std::min(6.0f, 8 * f.scale));
   if (!l.volume.empty())
@@ -358,8 +364,7 @@ void MapView::DrawCity(const Frame& f, Box clip, const Labels& l, DrawList& out)
     ClippedLine(f.To(ahead_[i]), f.To(ahead_[i + 1]), clip, kRoute, width, l.route, out);
   if (next_ && near(next_->transform(), next_->size)) {
     const Rgba colour = RgbaOf(VolumeKindOf(next_->gameObject().tag()).rgb);
-    ClippedQuad(Corners(f, next_->transform(), next_->center, next_->size), clip, colour, l.next,
-                next_->gameObject().id(), out);
+    ClippedQuad(sized(*next_), clip, colour, l.next, next_->gameObject().id(), out);
   }
 }
 
@@ -408,7 +413,7 @@ void MapView::DrawPanel(Box panel, DrawList& out) {
   out.FillBox(panel, kPanelGround, "map panel");
   static constexpr Labels kLabels{"map road", "map building", "map route", "",
                                   "map next", "map bus",      "map north"};
-  DrawCity(f, panel, kLabels, out);
+  DrawCity(f, panel, kLabels, std::max(4.0f, panel.w / 30), out);
   DrawBus(f, panel, std::max(6.0f, panel.w / 18), "map bus", out);
   DrawNorth(panel, "map north", out);
   if (next_) {
@@ -427,6 +432,18 @@ void MapView::DrawFull(Box window, DrawList& out) {
   // The city fitted into the window below the title and above the hint.
   const Box area{window.x + kFullMargin, window.y + title * 2, window.w - 2 * kFullMargin,
                  window.h - title * 4};
+  // The city's extent: the corners of its roads and buildings.
+  minX_ = minZ_ = std::numeric_limits<float>::max();
+  maxX_ = maxZ_ = std::numeric_limits<float>::lowest();
+  Frame unit;
+  for (const auto* shapes : {&roads_, &buildings_})
+    for (const host::Renderer* r : *shapes)
+      for (const Point p : Corners(unit, r->transform(), {}, r->size)) {
+        minX_ = std::min(minX_, p.x);
+        maxX_ = std::max(maxX_, p.x);
+        minZ_ = std::min(minZ_, -p.y);
+        maxZ_ = std::max(maxZ_, -p.y);
+      }
   Frame f;
   const float w = std::max(1.0f, maxX_ - minX_), h = std::max(1.0f, maxZ_ - minZ_);
   const bool city = maxX_ >= minX_;
@@ -437,10 +454,16 @@ void MapView::DrawFull(Box window, DrawList& out) {
   static constexpr Labels kLabels{"map key road",   "map key building", "map key route",
                                   "map key volume", "map key next",     "map key bus",
                                   "map key north"};
-  DrawCity(f, area, kLabels, out);
+  DrawCity(f, area, kLabels, std::max(8.0f, window.h / 60), out);
   if (next_) {
-    const auto q = Corners(f, next_->transform(), next_->center, next_->size);
-    out.OutlineQuad(q, kNorth, 2, "map key next", next_->gameObject().id());
+    // Its ring round the shape just drawn.
+    for (std::size_t i = out.size(); i-- > 0;)
+      if (out[i].label == "map key next") {
+        const Box b = out[i].box;
+        out.OutlineBox({b.x - 3, b.y - 3, b.w + 6, b.h + 6}, kNorth, 2, "map key next",
+                       next_->gameObject().id());
+        break;
+      }
   }
   DrawBus(f, area, std::max(8.0f, window.h / 60), "map key bus", out);
   DrawNorth(area, "map key north", out);

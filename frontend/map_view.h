@@ -49,7 +49,8 @@ class MapView {
 
   // Draws this frame's map into `out`, the interface the frame has drawn so far: the panel
   // right after the panel's image (the interface's commands after it move up by as many), the
-  // full map (while open) at the end. `window`: the picture.
+  // full map (while open) at the end over `window`, the part of the
+  // picture the banner adverts leave free.
   void Draw(runtime::World& world, Box window, DrawList& out);
   // Opens the full-screen map where the last Draw mapped a bus, or closes it; returns whether it
   // is open now.
@@ -76,12 +77,12 @@ class MapView {
   void FindNextVolume();
   void DrawPanel(Box panel, DrawList& out);
   void DrawFull(Box window, DrawList& out);
-  // The city's shapes, the whole route or the route ahead, the next volume and the bus, cut at
-  // `clip`; the labels by what each is.
+  // The city's shapes, the whole route or the route ahead and the next volume, cut at `clip`
+  // (a volume at least `least` pixels across); the labels by what each is.
   struct Labels {
     std::string_view road, building, route, volume, next, bus, north;
   };
-  void DrawCity(const Frame& f, Box clip, const Labels& l, DrawList& out);
+  void DrawCity(const Frame& f, Box clip, const Labels& l, float least, DrawList& out);
   void DrawBus(const Frame& f, Box clip, float size, std::string_view label, DrawList& out);
   void DrawNorth(Box clip, std::string_view label, DrawList& out);
   void ClippedQuad(const std::array<Point, 4>& q, Box clip, Rgba c, std::string_view label,

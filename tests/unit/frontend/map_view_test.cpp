@@ -143,8 +143,11 @@ TEST_F(MapView, KeyOpensTheFullMapWithItsLegendWhileTheGameRunsAndClosesIt) {
   Frames(1);
   const DrawCmd* back = picture().Find("map key");
   ASSERT_NE(back, nullptr);
+  // The whole window the banners leave free.
+  const Box free = front().worldView().followArea;
   EXPECT_EQ(back->box.w, 1280);
-  EXPECT_EQ(back->box.h, 720);
+  EXPECT_EQ(back->box.y, free.y);
+  EXPECT_EQ(back->box.h, free.h);
   EXPECT_GT(picture().Count("map key road"), picture().Count("map road"));
   EXPECT_GT(picture().Count("map key route"), 0u);
   EXPECT_NE(picture().Find("map key bus"), nullptr);
