@@ -60,6 +60,8 @@ SDL_Keycode KeyOfPadButton(SDL_GameControllerButton button) {
       return SDLK_PAGEDOWN;
     case SDL_CONTROLLER_BUTTON_START:
       return SDLK_ESCAPE;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return SDLK_m;
     default:
       return SDLK_UNKNOWN;
   }

@@ -40,7 +40,8 @@ float PadAxis(int raw);
 inline constexpr float kPadPressAt = 0.5f;
 
 // The keyboard key a gamepad button stands for: the d-pad the arrows, the shoulder buttons the
-// list paging keys, Start the pause key. SDLK_UNKNOWN: a button of its own (below).
+// list paging keys, Start the pause key, the right stick pressed the map key (M). SDLK_UNKNOWN: a
+// button of its own (below).
 SDL_Keycode KeyOfPadButton(SDL_GameControllerButton button);
 // The gamepad buttons that press the interface's buttons, in the order the buttons on screen
 // get them (the first goes to the engine start when one is shown), and their names on the

@@ -454,6 +454,10 @@ void FrontEnd::KeyDown(SDL_Keycode key, bool repeat) {
     PressPause();
     return;
   }
+  if (key == SDLK_m) {
+    map_.ToggleFullMap();
+    return;
+  }
   if (key == SDLK_PAGEDOWN || key == SDLK_RIGHTBRACKET) {
     host::scroll_lists::Next(ListForKeys());
     return;
@@ -737,6 +741,7 @@ void FrontEnd::BuildPicture() {
   interface_.Draw(engine_.world(), canvas_, overlay_);
   worldView_.showroomArea = interface_.FreeArea();
   worldView_.followArea = FreeOfBanners(banners_, static_cast<float>(w), static_cast<float>(h));
+  map_.Draw(engine_.world(), worldView_.followArea, overlay_);
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
   const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;

@@ -18,6 +18,7 @@
 #include "frontend/controls.h"
 #include "frontend/draw_list.h"
 #include "frontend/interface_view.h"
+#include "frontend/map_view.h"
 #include "frontend/painter.h"
 #include "frontend/scene_3d.h"
 #include "frontend/world_view.h"
@@ -163,6 +164,7 @@ class FrontEnd final : public runtime::WorldObserver {
   DrawList overlay_;  // the interface, drawn before the world and put over it
   WorldView worldView_;
   InterfaceView interface_;
+  MapView map_;  // the HUD's map panel and the full-screen map (M)
   CanvasFrame canvas_;
   DriveControls controls_;
   HandsState hands_;
