@@ -170,7 +170,9 @@ void Builder::Sky(glm::vec3 eye, Colour sky) {
     Colour cloud = night_     ? Colour{0.32f, 0.34f, 0.42f, 0.35f}
                    : raining_ ? Colour{0.72f, 0.74f, 0.78f, 0.6f}
                               : Colour{1, 1, 1, 0.55f};
-    cloud = cloud + (flashColour_ - cloud) * flash_;
+    // A flash lights them, never darkens them.
+    for (int i = 0; i < 3; ++i)
+      cloud[i] += (std::max(flashColour_[i], cloud[i]) - cloud[i]) * flash_;
     for (int k = 0; k < kClouds; ++k) {
       const auto n = static_cast<std::uint32_t>(k) * 7u;
       const float turn = 2 * kPi * Hash(n + 1) + rotation;

@@ -17,15 +17,16 @@ using frontend::view3d::Vertex;
 class View3dBudget : public FrontEndTest {
  protected:
   std::size_t Triangles(Pass pass, bool night) {
-    std::vector<Vertex> solid, blended;
+    std::vector<Vertex> solid, blended, dome;
     Builder b(solid, blended, night);
+    b.dome = &dome;
     b.time = world().gameTime();
     for (host::GameObject* root : world().sceneRoots())
       frontend::view3d::Walk(*root, b, {1, 1, 0, 1}, pass);
     for (host::GameObject* root : world().keptRoots())
       frontend::view3d::Walk(*root, b, {1, 1, 0, 1}, pass);
     if (pass != Pass::Fixed) b.Sky({0, 660, 0}, {0.5f, 0.7f, 0.9f, 1});
-    return (solid.size() + blended.size() + (b.dome ? b.dome->size() : 0)) / 3;
+    return (solid.size() + blended.size() + dome.size()) / 3;
   }
 };
 
