@@ -25,7 +25,7 @@ constexpr int kPoolSteps = 5;
 constexpr float kRainCell = 1.6f, kRainReach = 18, kRainSpeed = 11, kRainSpan = 16,
                 kRainLength = 0.9f;
 // The clouds and the stars.
-constexpr int kClouds = 16, kStars = 170;
+constexpr int kClouds = 30, kStars = 170;
 
 float Hash(std::uint32_t n) {
   n = (n ^ 61u) ^ (n >> 16);
@@ -177,7 +177,7 @@ void Builder::Sky(glm::vec3 eye, Colour sky) {
       const auto n = static_cast<std::uint32_t>(k) * 7u;
       const float turn = 2 * kPi * Hash(n + 1) + rotation;
       const bool low = k % 2 == 0;
-      const float up = glm::radians(low ? 1.5f + 4.0f * Hash(n + 2) : 19 + 22 * Hash(n + 2));
+      const float up = glm::radians(low ? 1.0f + 3.0f * Hash(n + 2) : 21 + 20 * Hash(n + 2));
       const float size = (low ? 9 : 12) + 8 * Hash(n + 3);
       const glm::vec3 d = Direction(turn, up);
       const glm::vec3 east = glm::normalize(glm::cross(d, glm::vec3(0, 1, 0)));

@@ -120,10 +120,17 @@ void Builder::Round(const host::Transform& t, const glm::mat4& local, float radi
     glm::vec3 n = (p0 + p1 + q0 + q1) * 0.25f - mid;
     n = glm::length(n) > 1e-5f ? glm::normalize(n) : glm::vec3(0, 1, 0);
     Quad(p0, p1, q1, q0, n, Tone(col));
-    // The faces in turns of the cap's colour and the tread's: a wheel shows it rolls.
-    const Colour face = Tone(i % 2 == 0 ? cap : col);
-    Tri(left, p0, p1, -axis, face);
-    Tri(right, q0, q1, axis, face);
+    Tri(left, p0, p1, -axis, Tone(col));
+    Tri(right, q0, q1, axis, Tone(col));
+    // A hub on each face, in turns of its colour and a darker one: a wheel shows it rolls.
+    const Colour hub = Tone(i % 2 == 0 ? cap : Shade(cap, 0.55f));
+    const float r = radius * 0.55f, out = hw + 0.01f;
+    const float c0 = r * std::cos(a0), s0 = r * std::sin(a0), c1 = r * std::cos(a1),
+                s1 = r * std::sin(a1);
+    Tri(At(t, local, {-out, 0, 0}), At(t, local, {-out, c0, s0}), At(t, local, {-out, c1, s1}),
+        -axis, hub);
+    Tri(At(t, local, {out, 0, 0}), At(t, local, {out, c0, s0}), At(t, local, {out, c1, s1}), axis,
+        hub);
   }
 }
 
