@@ -233,7 +233,7 @@ void Builder::Sky(glm::vec3 eye, Colour sky) {
         const float z = (static_cast<float>(cz + j) + Hash(n + 1)) * kRainCell;
         const float dx = x - eye.x, dz = z - eye.z;
         const float far = std::sqrt(dx * dx + dz * dz);
-        if (far > kRainReach || far < 0.8f) continue;
+        if (far > kRainReach || far < 3) continue;
         const float fallen = static_cast<float>(
             std::fmod(time * kRainSpeed + Hash(n + 2) * kRainSpan, static_cast<double>(kRainSpan)));
         const float top = eye.y + kRainSpan * 0.6f - fallen;

@@ -417,6 +417,15 @@ bool Builder::Thing(const host::Renderer& r) {
               glm::translate(
                   frame, {width * ((static_cast<float>(i) + 0.5f) / 8 - 0.5f), height - 0.4f, 0}),
               {width / 8, 0.82f, 0.52f}, kPost);
+  } else if (shape == "cone" && s.y > 0.2f) {
+    // A traffic cone on its square foot, a white band round it.
+    const float across = std::min(s.x, s.z);
+    const Colour col = Opaque(ShapeColour(r));
+    Block(t, glm::translate(kOne, {0, 0.03f, 0}), {across, 0.06f, across}, col);
+    Spire(t, kOne, across * 0.42f, s.y, 8, col);
+    Spire(t, glm::translate(kOne, {0, s.y * 0.45f, 0}), across * 0.42f * 0.56f, s.y * 0.2f, 8,
+          kPost);
+    Blob(t, {}, s);
   } else if (shape == "train") {
     Train(r);
   } else if (shape == "rails") {
@@ -444,8 +453,10 @@ bool Builder::Thing(const host::Renderer& r) {
       for (float z : {-1.0f, 1.0f})
         Block(t, glm::translate(kOne, {x * (s.x / 2 - 0.5f), h / 2, z * (s.z / 2 - 0.5f)}),
               {0.35f, h, 0.35f}, kPost);
-    Block(t, glm::translate(kOne, {0, h, 0}), {s.x, 0.5f, s.z},
-          Lighter(Opaque(ShapeColour(r)), 0.2f));
+    // Its roof as the content shows it, seen through where it is clear.
+    Colour roof = ShapeColour(r);
+    roof.a = std::clamp(r.color.a, 0.3f, 0.7f);
+    Patch(t, -s.x / 2, -s.z / 2, s.x / 2, s.z / 2, h, roof, true);
   } else {
     return false;
   }
