@@ -294,6 +294,10 @@ void Walk(host::GameObject& o, Builder& b, Colour busColour, Pass pass) {
       if (col->isTrigger) {
         b.Volume(*col);
         b.VolumeProps(*col);
+      } else if (o.CompareTag("Traffic")) {
+        // The traffic's body with no look of its own: a car of its size.
+        const host::Vec3 base{col->center.x, col->center.y - col->size.y / 2, col->center.z};
+        b.Car(o, col->size, base, kCar);
       } else {
         const host::Vec3 base{col->center.x, col->center.y - col->size.y / 2, col->center.z};
         b.Box(col->transform(), base, col->size, kSolid);

@@ -238,6 +238,33 @@ TEST_F(View3dBuilder, ALightningsFlashLightsTheSkyAndTheScene) {
   EXPECT_GT(lit.blended.size(), dark.blended.size()) << "the scene is not lit";
 }
 
+TEST_F(View3dBuilder, TheSkysCloudsTurnWithItsRotationAndItsStarsShowAtNight) {
+  host::Material sky{"Sky"};
+  host::SetSkyMaterial(&sky);
+  struct Restore {
+    ~Restore() { host::SetSkyMaterial(nullptr); }
+  } restore;
+  auto overhead = [](const std::vector<Vertex>& dome) {
+    float y = -1e9f, lightness = 0;
+    for (const Vertex& v : dome)
+      if (v.c[3] >= 1 && v.p[1] > y) y = v.p[1], lightness = v.c[0] + v.c[1] + v.c[2];
+    return lightness;
+  };
+  const Frame day = Build(0);
+  sky.SetFloat("_Rotation", 40);
+  const Frame turned = Build(0);
+  ASSERT_EQ(day.dome.size(), turned.dome.size());
+  EXPECT_FALSE(AllSame(day.dome, turned.dome)) << "the clouds did not turn";
+  // The sky's own colours stay as they were.
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < day.dome.size(); ++i) same += Same(day.dome[i], turned.dome[i]);
+  EXPECT_GT(same, day.dome.size() / 4);
+  night = true;
+  const Frame dark = Build(0);
+  EXPECT_GT(dark.dome.size(), day.dome.size() + 6 * 100) << "no stars";
+  EXPECT_LT(overhead(dark.dome), overhead(day.dome));
+}
+
 TEST_F(View3dBuilder, ABarLiftsAsItsAnimatorOpensIt) {
   struct Case {
     const char* shape;
