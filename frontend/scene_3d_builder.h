@@ -5,11 +5,12 @@
 // as cars; the people as figures that swing their legs and arms while they walk; the things the
 // bus meets as what they are (a shelter at a stop, pumps at the fuel, the toll's booth and
 // barrier, a gate's bar and the crossing's barriers lifting as their animators open them, the
-// train, arches over the checkpoints, coins, rings for the route's markers); every other look as
-// a simple solid in its colour, the trigger volumes as marks on the ground, and a soft dark
-// patch under each solid so that it stands on the ground. Round the eye, the sky: a dome from the
-// scene's sky colour, its clouds turned with the sky's rotation, stars at night, the rain's
-// streaks while the scene's rain shows and a lightning's flash over the sky and the scene.
+// train, arches over the checkpoints, coins, rings for the route's markers, cones, pumpkins and
+// scarecrows); every other look as a simple solid in its colour, the trigger volumes as marks on
+// the ground, and a soft dark patch under each solid so that it stands on the ground. Round the
+// eye, the sky: a dome from the scene's sky colour, its clouds turned with the sky's rotation,
+// stars at night, the rain's streaks while the scene's rain shows and a lightning's flash over
+// the sky and the scene.
 //
 // The city's fixed geometry (its roads, buildings and trees) can be collected apart from
 // everything that may move, so that a view can keep it between frames.
@@ -35,6 +36,7 @@ using Colour = glm::vec4;
 
 constexpr Colour kGround{0.36f, 0.48f, 0.29f, 1};
 constexpr Colour kDaySky{0.55f, 0.72f, 0.90f, 1};
+// A wheel's tyre.
 constexpr Colour kTyre{0.08f, 0.09f, 0.10f, 1};
 // How far the front wheels of a bus turn at full steering (radians), how big a sky dome is.
 constexpr float kMostWheelTurn = 0.55f, kDomeRadius = 100;
@@ -78,7 +80,7 @@ class Builder {
 
   void Bus(const host::GameObject& o, Colour body);
 
-  // Any other look: a solid of its size in its colour (a cone narrows to its top).
+  // Any other look: a solid of its size in its colour.
   void Solid(const host::Renderer& r);
 
   void Volume(const host::Collider& c);

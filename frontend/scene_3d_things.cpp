@@ -426,6 +426,41 @@ bool Builder::Thing(const host::Renderer& r) {
     Spire(t, glm::translate(kOne, {0, s.y * 0.45f, 0}), across * 0.42f * 0.56f, s.y * 0.2f, 8,
           kPost);
     Blob(t, {}, s);
+  } else if (shape == "pumpkin" || shape == "pumpkin_lantern") {
+    // A squat round body with its ribs, its stem on top; a lantern's eyes glow at night.
+    const float across = std::max(0.4f, std::min(s.x, s.z));
+    const float tall = std::clamp(s.y, across * 0.5f, across);
+    const Colour col = Opaque(ShapeColour(r));
+    glm::mat4 m = glm::translate(kOne, {0, tall / 2, 0});
+    m = glm::rotate(m, kPi / 2, {0, 0, 1});
+    Round(t, m, across / 2, tall, 10, col, Shade(col, 0.8f));
+    Block(t, glm::translate(kOne, {0, tall + 0.08f * across, 0}),
+          {0.12f * across, 0.2f * across, 0.12f * across}, {0.25f, 0.42f, 0.13f, 1});
+    if (shape == "pumpkin_lantern") {
+      const Colour glow{1, 0.88f, 0.4f, 1};
+      for (float side : {-1.0f, 1.0f}) {
+        const float x = side * across * 0.2f, z = across / 2 + 0.02f, y = tall * 0.6f;
+        const float e = across * 0.08f;
+        Quad(At(t, kOne, {x - e, y - e, z}), At(t, kOne, {x + e, y - e, z}),
+             At(t, kOne, {x + e, y + e, z}), At(t, kOne, {x - e, y + e, z}), {},
+             night_ ? glow : Shade(glow, 0.6f));
+      }
+    }
+    Blob(t, {}, s);
+  } else if (shape == "scarecrow") {
+    // A post, its arms across, its head and hat.
+    const float tall = s.y > 1 ? s.y : 2;
+    const float across = std::max(s.x, s.z);
+    const glm::mat4 frame = s.x >= s.z ? kOne : glm::rotate(kOne, kPi / 2, {0, 1, 0});
+    const Colour col = Opaque(ShapeColour(r));
+    Block(t, glm::translate(frame, {0, tall * 0.4f, 0}), {0.12f, tall * 0.8f, 0.12f}, kTrunk);
+    Block(t, glm::translate(frame, {0, tall * 0.62f, 0}), {across, 0.12f, 0.12f}, kTrunk);
+    Block(t, glm::translate(frame, {0, tall * 0.55f, 0}), {0.5f, tall * 0.3f, 0.3f}, col);
+    Block(t, glm::translate(frame, {0, tall * 0.82f, 0}), {0.3f, 0.3f, 0.3f},
+          {0.91f, 0.78f, 0.45f, 1});
+    Spire(t, glm::translate(frame, {0, tall * 0.92f, 0}), 0.3f, tall * 0.15f, 8,
+          {0.2f, 0.15f, 0.1f, 1});
+    Blob(t, {}, s);
   } else if (shape == "train") {
     Train(r);
   } else if (shape == "rails") {
