@@ -43,6 +43,15 @@ TEST_F(View3dBudget, TheMovingPartOfACareerLevelStaysSmall) {
     EXPECT_GT(fixed, 1000u);
     EXPECT_LT(moving, 30000u);
   }
+  // And in the rain.
+  host::GameObject* rain = nullptr;
+  for (host::GameObject* root : world().sceneRoots())
+    if (root->name() == "Rain") rain = root;
+  ASSERT_NE(rain, nullptr);
+  rain->SetActive(true);
+  const std::size_t wet = Triangles(Pass::Moving, false);
+  std::printf("career level 0 in the rain: moving %zu triangles\n", wet);
+  EXPECT_LT(wet, 30000u);
 }
 
 }  // namespace

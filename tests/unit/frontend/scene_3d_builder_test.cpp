@@ -265,6 +265,28 @@ TEST_F(View3dBuilder, TheSkysCloudsTurnWithItsRotationAndItsStarsShowAtNight) {
   EXPECT_LT(overhead(dark.dome), overhead(day.dome));
 }
 
+TEST_F(View3dBuilder, AShelterStandsAtAStopAndPumpsAtTheFuelBesideTheirVolumes) {
+  struct Case {
+    const char* tag;
+    bool props;
+  };
+  for (const Case& c : {Case{"PickCut", true}, Case{"DropCut", true}, Case{"fuel", true},
+                        Case{"Stop", false}, Case{"Arriving", false}}) {
+    host::GameObject* o = world->NewObject(c.tag, nullptr);
+    o->SetTag(c.tag);
+    auto* volume = o->AddComponent<host::Collider>();
+    volume->isTrigger = true;
+    volume->size = {16, 4, 6};
+    volume->center = {0, 2, 0};
+    world->Wake(o);
+    const Frame f = Build(0);
+    // Solid things stand only off the volume's long side, on the pavement.
+    EXPECT_EQ(!f.solid.empty(), c.props) << c.tag;
+    for (const Vertex& v : f.solid) EXPECT_GT(v.p[0], 8) << c.tag;
+    o->SetActive(false);
+  }
+}
+
 TEST_F(View3dBuilder, ABarLiftsAsItsAnimatorOpensIt) {
   struct Case {
     const char* shape;
