@@ -191,7 +191,11 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
 
   solid_.clear();
   blended_.clear();
+  dome_.clear();
   Builder b(solid_, blended_, night);
+  b.time = world.gameTime();
+  b.motion = &motion_;
+  b.dome = &dome_;
   const Colour busColour = Of(GarageColour(view.selectedBus));
   for (host::GameObject* root : world.sceneRoots()) Walk(*root, b, busColour);
   for (host::GameObject* root : world.keptRoots()) Walk(*root, b, busColour);
@@ -221,6 +225,7 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
     ahead = Gl(look) - eye;
     up = {0, 1, 0};
   }
+  b.Sky(eye, sky);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   const glm::mat4 viewProjection = glm::perspective(glm::radians(fov), aspect, 0.3f, 1500.0f) *
                                    glm::lookAt(eye, eye + ahead, up);
@@ -256,6 +261,13 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
   };
+  // The sky first, blended, under everything.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  draw(dome_);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   draw(solid_);
   // The shadows and marks on the ground: blended over it, writing no depth.
   glEnable(GL_BLEND);

@@ -52,7 +52,8 @@ class Scene3D {
   std::string description_;
   long framesDrawn_ = 0;
   double secondsDrawing_ = 0;
-  std::vector<Vertex> solid_, blended_;
+  std::vector<Vertex> solid_, blended_, dome_;
+  view3d::Motion motion_;
   std::vector<std::uint8_t> pixels_;
 };
 

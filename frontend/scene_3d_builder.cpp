@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "frontend/scene_3d_shapes.h"
 #include "frontend/world_view.h"
 #include "host/vehicle.h"
 
@@ -20,7 +23,7 @@ constexpr Colour kMarking{0.93f, 0.93f, 0.88f, 1};
 constexpr Colour kBuilding{0.73f, 0.66f, 0.56f, 1};
 constexpr Colour kGlass{0.15f, 0.22f, 0.29f, 1};
 constexpr Colour kLitGlass{0.95f, 0.82f, 0.45f, 1};
-constexpr Colour kTyre{0.08f, 0.09f, 0.10f, 1};
+constexpr Colour kHub{0.72f, 0.74f, 0.77f, 1};
 constexpr Colour kPerson{0.95f, 0.82f, 0.42f, 1};
 constexpr Colour kCar{0.85f, 0.31f, 0.24f, 1};
 constexpr Colour kSolid{0.55f, 0.55f, 0.58f, 1};
@@ -31,6 +34,8 @@ constexpr float kWindowPitch = 3.0f, kFloorPitch = 3.2f, kWindowWidth = 1.6f, kW
 constexpr float kPavementWidth = 2.5f;
 constexpr float kWheelRadius = 0.5f;
 
+}  // namespace
+
 bool IsWhite(host::Color c) {
   return c.r >= 1 && c.g >= 1 && c.b >= 1;
 }
@@ -39,13 +44,12 @@ Colour ShapeColour(const host::Renderer& r) {
   if (r.material) return Of(r.material->color());
   if (!IsWhite(r.color)) return Of(r.color);
   if (r.shape == "road") return kRoad;
-  if (r.shape == "person") return kPerson;
+  if (r.shape == "person" || r.shape == "person_group") return kPerson;
   if (r.shape == "car") return kCar;
   if (r.shape == "building") return kBuilding;
+  if (r.shape == "tree") return kLeaves;
   return Of(r.color);
 }
-
-}  // namespace
 
 bool IsUnder(const host::GameObject* o, const host::GameObject* ancestor) {
   for (; o; o = o->parent())
@@ -66,6 +70,12 @@ Colour Night(Colour c) {
 // A point of the game's world (x right, y up, z ahead) in GL's frame, which turns the other way.
 glm::vec3 Gl(host::Vec3 v) {
   return {v.x, v.y, -v.z};
+}
+
+void Builder::Tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 n, Colour col, bool blend) {
+  auto& out = blend ? blended_ : solid_;
+  for (const glm::vec3& p : {a, b, c})
+    out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {col.r, col.g, col.b, col.a}});
 }
 
 void Builder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n, Colour col,
@@ -217,12 +227,23 @@ void Builder::Bus(const host::GameObject& o, Colour body) {
        dir({0, 0, 1}), glass);
   Quad(p(-hx + 0.3f, y0, -hz), p(hx - 0.3f, y0, -hz), p(hx - 0.3f, y1, -hz), p(-hx + 0.3f, y1, -hz),
        dir({0, 0, -1}), glass);
-  // Four wheels, a little inside each corner.
+  // Four wheels, a little inside each corner, rolled by the way the bus has gone; the front ones
+  // turned by its steering.
+  float rolled = 0;
+  if (motion) rolled = motion->Follow(o, time).rolled;
+  float steer = 0;
+  if (const auto* v = o.GetComponent<host::VehicleController>())
+    steer = std::clamp(v->steer, -1.0f, 1.0f);
   const float wz = size.z / 2 - std::min(2.2f, size.z * 0.2f);
   for (float side : {-1.0f, 1.0f})
-    for (float end : {-1.0f, 1.0f})
-      Box(t, {base.x + side * (size.x / 2 - 0.2f), base.y, base.z + end * wz},
-          {0.45f, 2 * kWheelRadius, 2 * kWheelRadius}, kTyre);
+    for (float end : {-1.0f, 1.0f}) {
+      glm::mat4 m = glm::translate(glm::mat4(1), {base.x + side * (size.x / 2 - 0.2f),
+                                                  base.y + kWheelRadius, base.z + end * wz});
+      if (end > 0) m = glm::rotate(m, steer * kMostWheelTurn, {0, 1, 0});
+      m = glm::rotate(m, rolled / kWheelRadius, {1, 0, 0});
+      Round(t, m, kWheelRadius, 0.45f, 10, kTyre, kHub);
+    }
+  if (night_) Headlights(o, t.TransformPoint(base).y);
 }
 
 void Builder::Solid(const host::Renderer& r) {
@@ -232,7 +253,6 @@ void Builder::Solid(const host::Renderer& r) {
     Patch(t, -s.x / 2, -s.z / 2, s.x / 2, s.z / 2, 0.06f, ShapeColour(r));
     return;
   }
-  if (r.shape == "person") s = {std::max(s.x, 0.5f), std::max(s.y, 1.7f), std::max(s.z, 0.5f)};
   Box(t, {}, s, ShapeColour(r));
   Blob(t, {}, s);
 }
@@ -264,18 +284,27 @@ void Walk(host::GameObject& o, Builder& b, Colour busColour, Pass pass) {
         if (fixed) b.Road(*r);
       } else if (r->shape == "building") {
         if (fixed) b.Building(*r);
-      } else if (moving) {
+      } else if (r->shape == "tree") {
+        if (fixed) b.Tree(*r);
+      } else if (moving && !b.Thing(*r)) {
         b.Solid(*r);
       }
     } else if (auto* col = dynamic_cast<const host::Collider*>(c.get())) {
       if (!moving || !col->enabled || o.GetComponent<host::Renderer>()) continue;
       if (col->isTrigger) {
         b.Volume(*col);
+        b.VolumeProps(*col);
+      } else if (o.CompareTag("Traffic")) {
+        // The traffic's body with no look of its own: a car of its size.
+        const host::Vec3 base{col->center.x, col->center.y - col->size.y / 2, col->center.z};
+        b.Car(o, col->size, base, kCar);
       } else {
         const host::Vec3 base{col->center.x, col->center.y - col->size.y / 2, col->center.z};
         b.Box(col->transform(), base, col->size, kSolid);
         b.Blob(col->transform(), base, col->size);
       }
+    } else if (auto* light = dynamic_cast<const host::Light*>(c.get())) {
+      if (moving && light->enabled) b.NoteLight(*light);
     }
   }
   for (host::GameObject* child : o.children()) Walk(*child, b, busColour, pass);
