@@ -51,33 +51,6 @@ glm::mat4 AlongLength(host::Vec3 size) {
   return size.x > size.z ? glm::rotate(kOne, kPi / 2, {0, 1, 0}) : kOne;
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return s;
-}
-
-// How far a bar is lifted by its animator: as a gate opens (a state that stays open, looping,
-// is all the way open, one that stays closed all the way shut), while it lifts and once up.
-float BarOpenness(const host::Animator* a) {
-  if (!a || !a->enabled || a->state().empty()) return 0;
-  const std::string name = Lower(a->state());
-  const host::AnimationState* state = nullptr;
-  for (const host::AnimationState& st : a->states)
-    if (st.name == a->state()) state = &st;
-  const bool opens = name.find("open") != std::string::npos;
-  if (state && state->loop && state != &a->states.front()) {
-    if (name == "up" || (opens && name.find("opening") == std::string::npos)) return 1;
-    if (name.find("clos") != std::string::npos) return 0;
-  }
-  const float open = WorldView::GateOpenness(a);
-  if (open > 0 || opens) return open;
-  if (name == "up") return 1;
-  if (name.find("lift") == std::string::npos) return 0;
-  const double length = state ? state->length : 1;
-  return length > 0 ? static_cast<float>(std::clamp(a->stateTime() / length, 0.0, 1.0)) : 1.0f;
-}
-
 // A route marker: a marker look of a square footprint with no volume of its own.
 bool IsRouteMarker(const host::Renderer& r) {
   if (r.shape != "stop_marker" && r.shape != "lane" && r.shape != "arrow") return false;
@@ -391,13 +364,13 @@ bool Builder::Thing(const host::Renderer& r) {
     Patch(t, -s.x / 2, -s.z / 2, s.x / 2, s.z / 2, 0.07f, mark, true);
     if (const auto* c = o.GetComponent<host::Collider>(); c && c->enabled) VolumeProps(*c);
   } else if (shape == "gate" || shape == "barrier") {
-    Barrier(r, BarOpenness(o.GetComponent<host::Animator>()));
+    Barrier(r, WorldView::GateOpenness(o.GetComponent<host::Animator>()));
   } else if (shape == "checkpost") {
     // An arch over the road, its bar lifting as the police let the bus through.
     const float width = std::max(s.x, s.z);
     const glm::mat4 frame = s.x >= s.z ? kOne : glm::rotate(kOne, kPi / 2, {0, 1, 0});
     Arch(t, frame, width, 5.5f, Opaque(ShapeColour(r)));
-    const float open = BarOpenness(o.GetComponent<host::Animator>());
+    const float open = WorldView::GateOpenness(o.GetComponent<host::Animator>());
     glm::mat4 bar = glm::translate(frame, {-width / 2, 1.1f, 0});
     bar = glm::rotate(bar, open * kBarLift, {0, 0, 1});
     constexpr int kStripes = 8;

@@ -670,23 +670,31 @@ void WorldView::DrawPumpkin(const host::Renderer& r, DrawList& out) {
 }
 
 float WorldView::GateOpenness(const host::Animator* a) {
-  // At rest in its entry state (or before it has one), it is closed.
-  if (!a || !a->enabled || a->state().empty() || a->states.empty() ||
-      a->state() == a->states.front().name)
-    return 0;
+  if (!a || !a->enabled || a->state().empty() || a->states.empty()) return 0;
   std::string name = a->state();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  const bool lifts = name.find("lift") != std::string::npos;
+  // At rest in its entry state it is closed (a barrier whose animator starts by lifting it
+  // lifts from there).
+  if (a->state() == a->states.front().name && !lifts && name != "up") return 0;
+  const host::AnimationState* state = nullptr;
+  for (const host::AnimationState& st : a->states)
+    if (st.name == a->state()) state = &st;
   const bool opens = name.find("open") != std::string::npos;
   const bool closes = !opens && name.find("clos") != std::string::npos;
-  if (!opens && !closes) return 0;
+  // A state that stays (loops) is the bar at rest: open, up or shut (its time wraps round).
+  if (state && state->loop) {
+    if (name == "up" || (opens && name.find("opening") == std::string::npos)) return 1;
+    if (closes) return 0;
+  }
+  if (name == "up") return 1;
+  if (!opens && !closes && !lifts) return 0;
   // Over the state's length (a state the content does not list takes a second).
-  double length = 1;
-  for (const host::AnimationState& st : a->states)
-    if (st.name == a->state()) length = st.length;
+  const double length = state ? state->length : 1;
   const float done =
       length > 0 ? static_cast<float>(std::clamp(a->stateTime() / length, 0.0, 1.0)) : 1.0f;
-  return opens ? done : 1 - done;
+  return closes ? 1 - done : done;
 }
 
 int WorldView::MarkerNumber(const host::Renderer& r) {

@@ -111,8 +111,9 @@ class WorldView {
   bool atNight() const { return night_; }
   // How strong a lightning's flash is at this time into its animation's cycle (0: none).
   static float FlashAt(double cycleSeconds);
-  // How far open a gate is by its animator's state (0 closed, 1 open): the rest state is closed,
-  // an opening state opens it over its length, a closing one shuts it.
+  // How far open a gate or a barrier is by its animator's state (0 closed, 1 open): the entry
+  // state is closed, an opening or lifting state opens it over its length, a closing one shuts
+  // it, and a state that loops (the bar at rest) is all the way open ("Open", "Up") or shut.
   static float GateOpenness(const host::Animator* a);
   // The number a route marker shows (from 1).
   static int MarkerNumber(const host::Renderer& r);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/scene_3d_builder.h"
+#include "frontend/world_view.h"
 #include "host/components.h"
 #include "host/vehicle.h"
 #include "tests/support/game_world.h"
@@ -312,6 +313,32 @@ TEST_F(View3dBuilder, ABarLiftsAsItsAnimatorOpensIt) {
     EXPECT_GT(open, half + 2) << c.shape;
     o->SetActive(false);
   }
+}
+
+// Both views read a bar's lift from its animator: a bar that stays open (a looping "Open", whose
+// time wraps round every cycle) stays all the way open, and a crossing barrier whose animator
+// starts by lifting it lifts from its entry state.
+TEST_F(View3dBuilder, AnOpenBarStaysOpenAndACrossingLiftsFromItsEntryState) {
+  host::GameObject* toll = Thing("barrier", {8, 1.2f, 0.3f});
+  auto* a = toll->AddComponent<host::Animator>();
+  a->states = {{"Closed", 1, true, {}, ""}, {"Open", 1, true, {}, ""}};
+  a->Play("Closed");
+  EXPECT_EQ(frontend::WorldView::GateOpenness(a), 0);
+  a->Play("Open");
+  for (double wait : {0.5, 0.9, 1.3}) {
+    Seconds(wait);
+    EXPECT_EQ(frontend::WorldView::GateOpenness(a), 1)
+        << "into the open state by " << a->stateTime();
+  }
+  host::GameObject* crossing = Thing("barrier", {8, 1.2f, 0.3f});
+  auto* c = crossing->AddComponent<host::Animator>();
+  c->states = {{"Lifting", 2, false, {}, "Up"}, {"Up", 1, true, {}, ""}};
+  c->Play("Lifting");
+  Seconds(1);
+  EXPECT_NEAR(frontend::WorldView::GateOpenness(c), 0.5f, 0.05f);
+  Seconds(1.5);
+  ASSERT_EQ(c->state(), "Up");
+  EXPECT_EQ(frontend::WorldView::GateOpenness(c), 1);
 }
 
 TEST_F(View3dBuilder, AtNightABusLightsTheRoadAheadOfIt) {
