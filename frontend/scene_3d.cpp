@@ -40,24 +40,21 @@ constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 uniform mat4 viewProjection;
-uniform vec3 eye;
 out vec4 shade;
-out vec3 place;
 void main() {
   gl_Position = viewProjection * vec4(position, 1.0);
   shade = colour;
-  place = position - eye;
 }
 )";
 
-// The fog reaches the sky's colour at the far plane, so that nothing is cut off in sight.
+// The fog thickens with the depth ahead of the eye (1 / gl_FragCoord.w) and reaches the sky's
+// colour at the far plane, so that nothing is cut off in sight.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec4 shade;
-in vec3 place;
 uniform vec3 sky;
 out vec4 colour;
 void main() {
-  float fog = clamp((length(place) - 120.0) / 380.0, 0.0, 1.0);
+  float fog = clamp((1.0 / gl_FragCoord.w - 120.0) / 380.0, 0.0, 1.0);
   colour = vec4(mix(shade.rgb, sky, fog), shade.a);
 }
 )";
@@ -185,7 +182,6 @@ std::unique_ptr<Scene3D> Scene3D::Create(SDL_Window* window, std::string& why) {
     return nullptr;
   }
   s->viewProjectionAt_ = glGetUniformLocation(s->program_, "viewProjection");
-  s->eyeAt_ = glGetUniformLocation(s->program_, "eye");
   s->skyAt_ = glGetUniformLocation(s->program_, "sky");
   glGenVertexArrays(1, &s->streamVao_);
   glGenBuffers(1, &s->streamVbo_);
@@ -343,7 +339,7 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   const glm::mat4 viewProjection = glm::perspective(glm::radians(fov), aspect, kNear, kFogEnd) *
                                    glm::lookAt(eye, eye + ahead, up);
 
-  // The ground: a plane round the camera as far as the fog, under everything, drawn first.
+  // The ground: a plane round the camera as far as the fog, under everything.
   float gy = fixedGroundY_;
   if (gy == std::numeric_limits<float>::max()) gy = bus ? bus->transform().position().y : 0;
   gy -= 0.02f;
@@ -403,19 +399,24 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   glDisable(GL_BLEND);
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(eyeAt_, 1, glm::value_ptr(eye));
   glUniform3f(skyAt_, sky.r, sky.g, sky.b);
 
   glBindVertexArray(streamVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex)),
                stream_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
+  // Nearest first, so that what stands behind is seldom shaded: the bus and what moves round it,
+  // the fixed tiles from the eye out, and last the ground, pushed back a little in depth so that
+  // whatever lies on it wins.
+  if (blendedFirst > 6) glDrawArrays(GL_TRIANGLES, 6, blendedFirst - 6);
   glBindVertexArray(fixedVao_);
   for (const Tile* t : visible_)
     if (t->solidCount) glDrawArrays(GL_TRIANGLES, t->solidFirst, t->solidCount);
   glBindVertexArray(streamVao_);
-  if (blendedFirst > 6) glDrawArrays(GL_TRIANGLES, 6, blendedFirst - 6);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 8);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   // The shadows and marks on the ground: blended over it, writing no depth.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -47,6 +47,11 @@ class Scene3D {
   std::size_t tiles() const { return tiles_.size(); }
   std::size_t tilesDrawn() const { return tilesDrawn_; }
 
+  // What the fixed geometry is made from, as one number: the shapes, places, turns, sizes and
+  // colours of the active roads and buildings, and the night. The geometry is made again when it
+  // changes.
+  static std::uint64_t FixedKey(runtime::World& world, bool night);
+
   using Vertex = view3d::Vertex;
   // A vertex as GL gets it: its place and its colour, already lit.
   struct GpuVertex {
@@ -56,8 +61,6 @@ class Scene3D {
 
  private:
   Scene3D() = default;
-  // What the fixed geometry is made from: its objects' shapes, places and colours, and the night.
-  std::uint64_t FixedKey(runtime::World& world, bool night);
   void BuildFixed(runtime::World& world, bool night);
 
   struct Tile {
@@ -69,7 +72,7 @@ class Scene3D {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   unsigned program_ = 0;
-  int viewProjectionAt_ = -1, eyeAt_ = -1, skyAt_ = -1;
+  int viewProjectionAt_ = -1, skyAt_ = -1;
   unsigned streamVao_ = 0, streamVbo_ = 0, fixedVao_ = 0, fixedVbo_ = 0;
   int width_ = 0, height_ = 0;
   std::string description_;
