@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <system_error>
 
 namespace frontend {
@@ -82,6 +83,37 @@ std::unique_ptr<Painter> Painter::CreateGl(SDL_Window* window, std::string& erro
     return nullptr;
   }
   p->glBackend_ = true;
+  // One triangle over the whole picture, cut to a box by the scissor, in one colour.
+  const char* vertex =
+      "#version 330 core\n"
+      "void main() {\n"
+      "  vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 4.0 - 1.0;\n"
+      "  gl_Position = vec4(p, 0.0, 1.0);\n"
+      "}\n";
+  const char* fragment =
+      "#version 330 core\n"
+      "uniform vec4 colour;\n"
+      "out vec4 result;\n"
+      "void main() { result = colour; }\n";
+  GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(vs, 1, &vertex, nullptr);
+  glShaderSource(fs, 1, &fragment, nullptr);
+  glCompileShader(vs);
+  glCompileShader(fs);
+  p->fillProgram_ = glCreateProgram();
+  glAttachShader(p->fillProgram_, vs);
+  glAttachShader(p->fillProgram_, fs);
+  glLinkProgram(p->fillProgram_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(p->fillProgram_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "the interface's fill shaders do not link";
+    return nullptr;
+  }
+  p->fillColourAt_ = glGetUniformLocation(p->fillProgram_, "colour");
+  glGenVertexArrays(1, &p->fillVao_);
   return p;
 }
 
@@ -89,6 +121,8 @@ Painter::~Painter() {
   if (imgui_) {
     ImGui::SetCurrentContext(imgui_);
     if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+    if (fillProgram_) glDeleteProgram(fillProgram_);
+    if (fillVao_) glDeleteVertexArrays(1, &fillVao_);
     ImGui::DestroyContext(imgui_);
   }
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
@@ -154,7 +188,21 @@ void Painter::Draw(const DrawList& list, double realStep) {
   if (window_) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  // The boxes filled by GL, each followed by Dear ImGui's own state again before what follows.
+  glBoxes_.clear();
+  if (window_) glBoxes_.reserve(list.size());
+  bool resetState = false;
   for (const DrawCmd& d : list) {
+    const bool glBox =
+        window_ && (d.kind == DrawKind::Fill || d.kind == DrawKind::Outline) && Upright(d);
+    if (glBox) {
+      glBoxes_.push_back({this, &d});
+      dl->AddCallback(&Painter::FillUprightGl, &glBoxes_.back());
+      resetState = true;
+      continue;
+    }
+    if (resetState) dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    resetState = false;
     const auto& q = d.corners;
     auto v = [&](int i) {
       return ImVec2(q[static_cast<std::size_t>(i)].x, q[static_cast<std::size_t>(i)].y);
@@ -162,9 +210,7 @@ void Painter::Draw(const DrawList& list, double realStep) {
     switch (d.kind) {
       case DrawKind::Fill:
       case DrawKind::Outline:
-        if (Upright(d) && window_)
-          AddUpright(d);
-        else if (Upright(d))
+        if (Upright(d))
           dl->AddCallback(&FillBoxMark, const_cast<DrawCmd*>(&d));
         else if (d.kind == DrawKind::Fill)
           dl->AddQuadFilled(v(0), v(1), v(2), v(3), Pack(d.color));
@@ -197,17 +243,41 @@ void Painter::Draw(const DrawList& list, double realStep) {
   Submit(ImGui::GetDrawData());
 }
 
-void Painter::AddUpright(const DrawCmd& d) {
-  ImDrawList* dl = ImGui::GetBackgroundDrawList();
-  const ImU32 col = Pack(d.color);
-  const Box b = d.box;
+void Painter::FillUprightGl(const ImDrawList*, const ImDrawCmd* cmd) {
+  const auto* box = static_cast<const GlBox*>(cmd->UserCallbackData);
+  box->painter->FillUprightGl(*box->cmd);
+}
+
+void Painter::FillUprightGl(const DrawCmd& d) {
+  const Rgba c = d.color;
+  if (c.a == 0) return;
+  // The pixels whose middles the box holds, as Dear ImGui's triangles would fill them.
   auto fill = [&](float x, float y, float w, float h) {
-    if (w > 0 && h > 0) dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), col);
+    const int x0 = static_cast<int>(std::ceil(x - 0.5f)),
+              x1 = static_cast<int>(std::ceil(x + w - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(y - 0.5f)),
+              y1 = static_cast<int>(std::ceil(y + h - 0.5f));
+    if (x1 <= x0 || y1 <= y0) return;
+    glScissor(x0, height_ - y1, x1 - x0, y1 - y0);
+    if (c.a == 255) {
+      glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
   };
+  glEnable(GL_SCISSOR_TEST);
+  if (c.a != 255) {
+    glUseProgram(fillProgram_);
+    glBindVertexArray(fillVao_);
+    glUniform4f(fillColourAt_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+  }
+  const Box b = d.box;
   if (d.kind == DrawKind::Fill) {
     fill(b.x, b.y, b.w, b.h);
     return;
   }
+  // The four edges, `thickness` wide, inside the box.
   const float t = std::min({d.thickness, b.w / 2, b.h / 2});
   fill(b.x, b.y, b.w, t);
   fill(b.x, b.y + b.h - t, b.w, t);

@@ -16,6 +16,8 @@
 struct ImGuiContext;
 struct ImFont;
 struct ImDrawData;
+struct ImDrawList;
+struct ImDrawCmd;
 
 namespace frontend {
 
@@ -50,8 +52,18 @@ class Painter {
   void DrawText(const DrawCmd& d);
   void Submit(ImDrawData* data);
   void FillUpright(const DrawCmd& d);
-  // An upright box filled (or outlined) as the software renderer fills it, in Dear ImGui's list.
-  void AddUpright(const DrawCmd& d);
+  // An upright box filled (or outlined) straight by GL at its place in Dear ImGui's list: an
+  // opaque one cleared inside a scissor box, a see-through one with a shader that samples no
+  // texture (llvmpipe fills either far faster than Dear ImGui's textured triangles).
+  static void FillUprightGl(const ImDrawList*, const ImDrawCmd* cmd);
+  void FillUprightGl(const DrawCmd& d);
+  struct GlBox {
+    Painter* painter;
+    const DrawCmd* cmd;
+  };
+  std::vector<GlBox> glBoxes_;
+  unsigned fillProgram_ = 0, fillVao_ = 0;
+  int fillColourAt_ = -1;
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Window* window_ = nullptr;  // drawing with OpenGL
