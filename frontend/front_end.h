@@ -1,7 +1,7 @@
 // The window game: a window on SDL showing the active scene (from above on SDL's software
-// renderer, or in 3D in an OpenGL window) and its interface, the keyboard and mouse as the player's hands, the simulated adverts as the phone
-// would show them, and the game's frames at 60 per second on the same runtime, content and save
-// store as every other front end.
+// renderer, or in 3D in an OpenGL window) and its interface, the keyboard and mouse as the
+// player's hands, the simulated adverts as the phone would show them, and the game's frames at
+// 60 per second on the same runtime, content and save store as every other front end.
 #pragma once
 
 #include <SDL.h>
