@@ -126,28 +126,54 @@ std::unique_ptr<FrontEnd> FrontEnd::Create(runtime::Engine& engine, FrontEndOpti
   std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(options)));
   std::uint32_t flags = SDL_WINDOW_RESIZABLE;
   if (f->options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  f->window_ =
-      SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       f->options_.width, f->options_.height, flags);
+  auto open = [&](std::uint32_t more) {
+    return SDL_CreateWindow(f->options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED, f->options_.width, f->options_.height,
+                            flags | more);
+  };
+  // The 3D view: the window itself is an OpenGL one, the world drawn straight into it and the
+  // interface over it.
+  std::string why;
+  if (f->options_.view != "2d") {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    f->window_ = open(SDL_WINDOW_OPENGL);
+    if (!f->window_) {
+      why = std::string("no OpenGL window: ") + SDL_GetError();
+    } else {
+      f->scene3d_ = Scene3D::Create(f->window_, why);
+      if (f->scene3d_) f->painter_ = Painter::CreateGl(f->window_, why);
+      if (!f->painter_) {
+        f->scene3d_.reset();
+        SDL_DestroyWindow(f->window_);
+        f->window_ = nullptr;
+      }
+    }
+  }
+  // Else the software renderer draws everything, the world from above.
   if (!f->window_) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
-    return nullptr;
+    f->window_ = open(0);
+    if (!f->window_) {
+      error = std::string("cannot open the window: ") + SDL_GetError();
+      return nullptr;
+    }
+    f->renderer_ = SDL_CreateRenderer(f->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!f->renderer_) {
+      error = std::string("cannot start the software renderer: ") + SDL_GetError();
+      return nullptr;
+    }
+    f->painter_ = Painter::Create(f->renderer_, error);
+    if (!f->painter_) return nullptr;
   }
-  f->renderer_ = SDL_CreateRenderer(f->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!f->renderer_) {
-    error = std::string("cannot start the software renderer: ") + SDL_GetError();
-    return nullptr;
-  }
-  f->painter_ = Painter::Create(f->renderer_, error);
-  if (!f->painter_) return nullptr;
-  if (f->options_.view == "2d") {
+  if (f->options_.view == "2d")
     f->viewLine_ = "top-down view (--view 2d)";
-  } else {
-    std::string why;
-    f->scene3d_ = Scene3D::Create(f->options_.width, f->options_.height, why);
-    f->viewLine_ = f->scene3d_ ? "3D view on OpenGL " + f->scene3d_->description()
-                               : "top-down view: the 3D view needs OpenGL 3.3 (" + why + ")";
-  }
+  else if (f->scene3d_)
+    f->viewLine_ = "3D view on OpenGL " + f->scene3d_->description();
+  else
+    f->viewLine_ = "top-down view: the 3D view needs OpenGL 3.3 (" + why + ")";
   engine.world().SetObserver(f.get());
   f->audio_.LoadVoices(engine.content().dir());
   if (f->options_.sound) {
@@ -167,7 +193,9 @@ FrontEnd::~FrontEnd() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (engine_.world().observer() == this) engine_.world().SetObserver(nullptr);
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+  // The painter's GL objects and then the 3D view's context go before their window.
   painter_.reset();
+  scene3d_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -288,8 +316,8 @@ void FrontEnd::HandleEvent(const SDL_Event& e) {
 Point FrontEnd::ToPicture(int x, int y) const {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0)
-    return {static_cast<float>(x), static_cast<float>(y)};
+  painter_->OutputSize(pw, ph);
+  if (pw <= 0 || ph <= 0) return {static_cast<float>(x), static_cast<float>(y)};
   return WindowToPicture(static_cast<float>(x), static_cast<float>(y), ww, wh, pw, ph);
 }
 
@@ -732,7 +760,7 @@ void FrontEnd::DrawStoreNotice() {
 
 void FrontEnd::BuildPicture() {
   int w = options_.width, h = options_.height;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  painter_->OutputSize(w, h);
   canvas_ = CanvasFrame::Fit(static_cast<float>(w), static_cast<float>(h));
   list_.Clear();
   // The interface first, so that the world knows what it leaves free; it goes on top.
@@ -746,8 +774,9 @@ void FrontEnd::BuildPicture() {
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
   const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;
   if (scene3d_ && pictured && scene3d_->Render(engine_.world(), worldView_, w, h)) {
-    // The 3D picture stands for the top-down one; only the stop scene's caption stays.
-    painter_->SetBackground(scene3d_->pixels().data(), scene3d_->width(), scene3d_->height());
+    // The 3D picture, in the window already, stands for the top-down one; only the stop scene's
+    // caption stays.
+    painter_->KeepPicture();
     DrawList kept;
     for (std::size_t i = 0; i < scene_.size(); ++i)
       if (scene_[i].label == "stop scene")

@@ -1,7 +1,7 @@
-// The window game: a window on SDL showing the top-down view of the active scene and its
-// interface, the keyboard and mouse as the player's hands, the simulated adverts as the phone
-// would show them, and the game's frames at 60 per second on the same runtime, content and save
-// store as every other front end.
+// The window game: a window on SDL showing the active scene (from above on SDL's software
+// renderer, or in 3D in an OpenGL window) and its interface, the keyboard and mouse as the
+// player's hands, the simulated adverts as the phone would show them, and the game's frames at
+// 60 per second on the same runtime, content and save store as every other front end.
 #pragma once
 
 #include <SDL.h>
@@ -154,7 +154,7 @@ class FrontEnd final : public runtime::WorldObserver {
   runtime::Engine& engine_;
   FrontEndOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // the top-down view's; none in an OpenGL window
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<Scene3D> scene3d_;
   std::string viewLine_;

@@ -1,10 +1,15 @@
 #include "frontend/painter.h"
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <imgui.h>
+#include <imgui_impl_opengl3.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <system_error>
 
 namespace frontend {
@@ -29,24 +34,31 @@ bool Upright(const DrawCmd& d) {
   return q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
 }
 
+// A Dear ImGui context of the painter's own with the game's two sizes of type.
+ImGuiContext* StartImGui(ImFont*& small, ImFont*& large) {
+  IMGUI_CHECKVERSION();
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(kFontFile, ec)) {
+    small = io.Fonts->AddFontFromFileTTF(kFontFile, kSmallFont);
+    large = io.Fonts->AddFontFromFileTTF(kFontFile, kLargeFont);
+  }
+  if (!small || !large) small = large = io.Fonts->AddFontDefault();
+  return context;
+}
+
 }  // namespace
 
 std::unique_ptr<Painter> Painter::Create(SDL_Renderer* renderer, std::string& error) {
   std::unique_ptr<Painter> p(new Painter());
   p->renderer_ = renderer;
-  IMGUI_CHECKVERSION();
-  p->imgui_ = ImGui::CreateContext();
-  ImGui::SetCurrentContext(p->imgui_);
+  p->imgui_ = StartImGui(p->small_, p->large_);
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
   io.BackendRendererName = "busgame software renderer";
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(kFontFile, ec)) {
-    p->small_ = io.Fonts->AddFontFromFileTTF(kFontFile, kSmallFont);
-    p->large_ = io.Fonts->AddFontFromFileTTF(kFontFile, kLargeFont);
-  }
-  if (!p->small_ || !p->large_) p->small_ = p->large_ = io.Fonts->AddFontDefault();
   unsigned char* texels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&texels, &w, &h);
@@ -62,10 +74,65 @@ std::unique_ptr<Painter> Painter::Create(SDL_Renderer* renderer, std::string& er
   return p;
 }
 
+std::unique_ptr<Painter> Painter::CreateGl(SDL_Window* window, std::string& error) {
+  std::unique_ptr<Painter> p(new Painter());
+  p->window_ = window;
+  p->imgui_ = StartImGui(p->small_, p->large_);
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "Dear ImGui's OpenGL 3 renderer does not start";
+    return nullptr;
+  }
+  p->glBackend_ = true;
+  // One triangle over the whole picture, cut to a box by the scissor, in one colour.
+  const char* vertex =
+      "#version 330 core\n"
+      "void main() {\n"
+      "  vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 4.0 - 1.0;\n"
+      "  gl_Position = vec4(p, 0.0, 1.0);\n"
+      "}\n";
+  const char* fragment =
+      "#version 330 core\n"
+      "uniform vec4 colour;\n"
+      "out vec4 result;\n"
+      "void main() { result = colour; }\n";
+  GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(vs, 1, &vertex, nullptr);
+  glShaderSource(fs, 1, &fragment, nullptr);
+  glCompileShader(vs);
+  glCompileShader(fs);
+  p->fillProgram_ = glCreateProgram();
+  glAttachShader(p->fillProgram_, vs);
+  glAttachShader(p->fillProgram_, fs);
+  glLinkProgram(p->fillProgram_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(p->fillProgram_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "the interface's fill shaders do not link";
+    return nullptr;
+  }
+  p->fillColourAt_ = glGetUniformLocation(p->fillProgram_, "colour");
+  glGenVertexArrays(1, &p->fillVao_);
+  return p;
+}
+
 Painter::~Painter() {
-  if (imgui_) ImGui::DestroyContext(imgui_);
+  if (imgui_) {
+    ImGui::SetCurrentContext(imgui_);
+    if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+    if (fillProgram_) glDeleteProgram(fillProgram_);
+    if (fillVao_) glDeleteVertexArrays(1, &fillVao_);
+    ImGui::DestroyContext(imgui_);
+  }
   if (fontTexture_) SDL_DestroyTexture(fontTexture_);
-  if (background_) SDL_DestroyTexture(background_);
+}
+
+void Painter::OutputSize(int& w, int& h) const {
+  if (window_)
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
 }
 
 void Painter::DrawText(const DrawCmd& d) {
@@ -114,13 +181,28 @@ void Painter::DrawText(const DrawCmd& d) {
 
 void Painter::Draw(const DrawList& list, double realStep) {
   ImGui::SetCurrentContext(imgui_);
-  SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+  OutputSize(width_, height_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
   io.DeltaTime = realStep > 0 ? static_cast<float>(realStep) : 1.0f / 60.0f;
+  if (window_) ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  // The boxes filled by GL, each followed by Dear ImGui's own state again before what follows.
+  glBoxes_.clear();
+  if (window_) glBoxes_.reserve(list.size());
+  bool resetState = false;
   for (const DrawCmd& d : list) {
+    const bool glBox =
+        window_ && (d.kind == DrawKind::Fill || d.kind == DrawKind::Outline) && Upright(d);
+    if (glBox) {
+      glBoxes_.push_back({this, &d});
+      dl->AddCallback(&Painter::FillUprightGl, &glBoxes_.back());
+      resetState = true;
+      continue;
+    }
+    if (resetState) dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    resetState = false;
     const auto& q = d.corners;
     auto v = [&](int i) {
       return ImVec2(q[static_cast<std::size_t>(i)].x, q[static_cast<std::size_t>(i)].y);
@@ -144,22 +226,63 @@ void Painter::Draw(const DrawList& list, double realStep) {
     }
   }
   ImGui::Render();
+  if (window_) {
+    if (!keepPicture_) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width_, height_);
+      glDisable(GL_SCISSOR_TEST);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    keepPicture_ = false;
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (hasBackground_) SDL_RenderCopy(renderer_, background_, nullptr, nullptr);
-  hasBackground_ = false;
   Submit(ImGui::GetDrawData());
 }
 
-void Painter::SetBackground(const std::uint8_t* rgba, int w, int h) {
-  if (!background_ || w != backgroundW_ || h != backgroundH_) {
-    if (background_) SDL_DestroyTexture(background_);
-    background_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-    backgroundW_ = w;
-    backgroundH_ = h;
+void Painter::FillUprightGl(const ImDrawList*, const ImDrawCmd* cmd) {
+  const auto* box = static_cast<const GlBox*>(cmd->UserCallbackData);
+  box->painter->FillUprightGl(*box->cmd);
+}
+
+void Painter::FillUprightGl(const DrawCmd& d) {
+  const Rgba c = d.color;
+  if (c.a == 0) return;
+  // The pixels whose middles the box holds, as Dear ImGui's triangles would fill them.
+  auto fill = [&](float x, float y, float w, float h) {
+    const int x0 = static_cast<int>(std::ceil(x - 0.5f)),
+              x1 = static_cast<int>(std::ceil(x + w - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(y - 0.5f)),
+              y1 = static_cast<int>(std::ceil(y + h - 0.5f));
+    if (x1 <= x0 || y1 <= y0) return;
+    glScissor(x0, height_ - y1, x1 - x0, y1 - y0);
+    if (c.a == 255) {
+      glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  };
+  glEnable(GL_SCISSOR_TEST);
+  if (c.a != 255) {
+    glUseProgram(fillProgram_);
+    glBindVertexArray(fillVao_);
+    glUniform4f(fillColourAt_, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
   }
-  hasBackground_ = background_ && SDL_UpdateTexture(background_, nullptr, rgba, w * 4) == 0;
+  const Box b = d.box;
+  if (d.kind == DrawKind::Fill) {
+    fill(b.x, b.y, b.w, b.h);
+    return;
+  }
+  // The four edges, `thickness` wide, inside the box.
+  const float t = std::min({d.thickness, b.w / 2, b.h / 2});
+  fill(b.x, b.y, b.w, t);
+  fill(b.x, b.y + b.h - t, b.w, t);
+  fill(b.x, b.y + t, t, b.h - 2 * t);
+  fill(b.x + b.w - t, b.y + t, t, b.h - 2 * t);
 }
 
 // Dear ImGui's triangles through SDL's geometry call, one batch per clip rectangle.
@@ -213,13 +336,35 @@ void Painter::FillUpright(const DrawCmd& d) {
 }
 
 void Painter::Present() {
-  SDL_RenderPresent(renderer_);
+  if (window_)
+    SDL_GL_SwapWindow(window_);
+  else
+    SDL_RenderPresent(renderer_);
 }
 
 bool Painter::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
-                           width_ * 4) != 0) {
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  pixels_.resize(row * static_cast<std::size_t>(height_));
+  if (window_) {
+    // The picture not yet shown, from the back buffer; GL's rows run from the bottom.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    if (glGetError() != GL_NO_ERROR) {
+      error = "cannot read the picture back from OpenGL";
+      return false;
+    }
+    for (int y = 0; y < height_ / 2; ++y)
+      std::swap_ranges(
+          pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+          pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+          pixels_.begin() +
+              static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
+  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(),
+                                  width_ * 4) != 0) {
     error = std::string("cannot read the picture back: ") + SDL_GetError();
     return false;
   }

@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "frontend/scene_3d_builder.h"
 #include "host/driving.h"
@@ -24,39 +27,41 @@ namespace frontend {
 namespace {
 
 using namespace view3d;
+using GpuVertex = Scene3D::GpuVertex;
 
 host::GameObject* DrivingCamera(runtime::World& world) {
   if (host::GameObject* c = world.followCamera.get()) return c;
   return host::driving::DriveCamera();
 }
 
+// The light is worked out once per vertex as the triangles are made (they are flat: every
+// vertex of a face has the face's normal), so the shaders only place and fog.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in vec4 colour;
+layout(location = 1) in vec4 colour;
 uniform mat4 viewProjection;
-uniform vec3 sun;
-uniform vec3 eye;
 out vec4 shade;
-out vec3 place;
 void main() {
   gl_Position = viewProjection * vec4(position, 1.0);
-  float lit = length(normal) < 0.5 ? 1.0 : 0.55 + 0.5 * max(dot(normalize(normal), sun), 0.0);
-  shade = vec4(colour.rgb * lit, colour.a);
-  place = position - eye;
+  shade = colour;
 }
 )";
 
+// The fog thickens with the depth ahead of the eye (1 / gl_FragCoord.w) and reaches the sky's
+// colour at the far plane, so that nothing is cut off in sight.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec4 shade;
-in vec3 place;
 uniform vec3 sky;
 out vec4 colour;
 void main() {
-  float fog = clamp((length(place) - 120.0) / 380.0, 0.0, 0.8);
+  float fog = clamp((1.0 / gl_FragCoord.w - 120.0) / 380.0, 0.0, 1.0);
   colour = vec4(mix(shade.rgb, sky, fog), shade.a);
 }
 )";
+static_assert(Scene3D::kFogStart == 120 && Scene3D::kFogEnd - Scene3D::kFogStart == 380,
+              "the fragment shader's fog");
+
+constexpr float kNear = 0.3f;
 
 GLuint Compile(GLenum kind, const char* text, std::string& why) {
   GLuint s = glCreateShader(kind);
@@ -74,19 +79,80 @@ GLuint Compile(GLenum kind, const char* text, std::string& why) {
   return s;
 }
 
+void VertexLayout(GLuint vao, GLuint vbo) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, p)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(GpuVertex, c)));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+}
+
+const glm::vec3 kSun = glm::normalize(glm::vec3(0.45f, 0.8f, 0.35f));
+
+// A vertex lit by the sun: a face without a normal (a lit window, a mark) keeps its colour.
+GpuVertex Lit(const Vertex& v) {
+  const glm::vec3 n(v.n[0], v.n[1], v.n[2]);
+  const float length = glm::length(n);
+  const float lit =
+      length < 0.5f ? 1.0f : 0.55f + 0.5f * std::max(glm::dot(n / length, kSun), 0.0f);
+  auto byte = [](float x) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255));
+  };
+  return {{v.p[0], v.p[1], v.p[2]},
+          {byte(v.c[0] * lit), byte(v.c[1] * lit), byte(v.c[2] * lit), byte(v.c[3])}};
+}
+
+// FNV-1a over the bytes of what the fixed geometry is made from.
+struct Hash {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void Float(float f) { Bytes(&f, sizeof f); }
+  void Vec(host::Vec3 v) {
+    Float(v.x);
+    Float(v.y);
+    Float(v.z);
+  }
+  void Colour(host::Color c) {
+    Float(c.r);
+    Float(c.g);
+    Float(c.b);
+    Float(c.a);
+  }
+};
+
+// The fixed pass's objects as Walk finds them: the active roads and buildings, not on a vehicle.
+void HashFixed(const host::GameObject& o, Hash& h) {
+  if (!o.activeInHierarchy()) return;
+  if (!o.GetComponent<host::VehicleController>()) {
+    for (const auto& c : o.components()) {
+      const auto* r = dynamic_cast<const host::Renderer*>(c.get());
+      if (!r || !r->enabled || !view3d::IsFixedShape(r->shape)) continue;
+      const host::Transform& t = r->transform();
+      h.Bytes(r->shape.data(), r->shape.size());
+      h.Vec(r->size);
+      h.Colour(r->color);
+      if (r->material) h.Colour(r->material->color());
+      // Three points fix where it stands, how it turns and how it is scaled.
+      h.Vec(t.TransformPoint({0, 0, 0}));
+      h.Vec(t.TransformPoint({1, 0, 0}));
+      h.Vec(t.TransformPoint({0, 0, 1}));
+      h.Vec(t.TransformPoint({0, 1, 0}));
+    }
+  }
+  for (const host::GameObject* child : o.children()) HashFixed(*child, h);
+}
+
 }  // namespace
 
-std::unique_ptr<Scene3D> Scene3D::Create(int width, int height, std::string& why) {
+std::unique_ptr<Scene3D> Scene3D::Create(SDL_Window* window, std::string& why) {
   std::unique_ptr<Scene3D> s(new Scene3D());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* window =
-      SDL_CreateWindow("3D view", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window) {
-    why = std::string("no OpenGL window: ") + SDL_GetError();
-    return nullptr;
-  }
   s->window_ = window;
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
@@ -94,6 +160,8 @@ std::unique_ptr<Scene3D> Scene3D::Create(int width, int height, std::string& why
     return nullptr;
   }
   s->context_ = context;
+  // The game paces its own frames.
+  SDL_GL_SetSwapInterval(0);
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   s->description_ = std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
@@ -113,59 +181,97 @@ std::unique_ptr<Scene3D> Scene3D::Create(int width, int height, std::string& why
     why = "the shaders do not link";
     return nullptr;
   }
-  glGenVertexArrays(1, &s->vao_);
-  glGenBuffers(1, &s->vbo_);
-  glBindVertexArray(s->vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, s->vbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, p)));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, n)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, c)));
-  for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
-  if (!s->Resize(width, height, why)) return nullptr;
+  s->viewProjectionAt_ = glGetUniformLocation(s->program_, "viewProjection");
+  s->skyAt_ = glGetUniformLocation(s->program_, "sky");
+  glGenVertexArrays(1, &s->streamVao_);
+  glGenBuffers(1, &s->streamVbo_);
+  VertexLayout(s->streamVao_, s->streamVbo_);
+  glGenVertexArrays(1, &s->fixedVao_);
+  glGenBuffers(1, &s->fixedVbo_);
+  VertexLayout(s->fixedVao_, s->fixedVbo_);
+  glBindVertexArray(0);
   return s;
 }
 
 Scene3D::~Scene3D() {
-  if (context_) {
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (colour_) glDeleteRenderbuffers(1, &colour_);
-    if (depth_) glDeleteRenderbuffers(1, &depth_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  }
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  if (!context_) return;
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  if (streamVbo_) glDeleteBuffers(1, &streamVbo_);
+  if (streamVao_) glDeleteVertexArrays(1, &streamVao_);
+  if (fixedVbo_) glDeleteBuffers(1, &fixedVbo_);
+  if (fixedVao_) glDeleteVertexArrays(1, &fixedVao_);
+  if (program_) glDeleteProgram(program_);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
-bool Scene3D::Resize(int width, int height, std::string& why) {
-  if (width == width_ && height == height_ && fbo_) return true;
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  if (colour_) glDeleteRenderbuffers(1, &colour_);
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  width_ = std::max(1, width);
-  height_ = std::max(1, height);
-  glGenRenderbuffers(1, &colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    why = "the offscreen framebuffer is incomplete";
-    return false;
+std::uint64_t Scene3D::FixedKey(runtime::World& world, bool night) {
+  Hash h;
+  h.Bytes(&night, sizeof night);
+  for (const host::GameObject* root : world.sceneRoots()) HashFixed(*root, h);
+  const unsigned char gap = 0xff;  // a root moved from the scene to the kept ones changes nothing
+  h.Bytes(&gap, 1);
+  for (const host::GameObject* root : world.keptRoots()) HashFixed(*root, h);
+  return h.h;
+}
+
+void Scene3D::BuildFixed(runtime::World& world, bool night) {
+  std::vector<Vertex> solid, blended;
+  Builder b(solid, blended, night);
+  for (host::GameObject* root : world.sceneRoots()) Walk(*root, b, {}, Pass::Fixed);
+  for (host::GameObject* root : world.keptRoots()) Walk(*root, b, {}, Pass::Fixed);
+  fixedGroundY_ = b.groundY;
+
+  // Each triangle goes to the tile under its middle; a tile's box holds all of its triangles.
+  struct Bin {
+    std::vector<GpuVertex> solid, blended;
+    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+  };
+  std::map<std::pair<int, int>, Bin> bins;
+  auto sort = [&](const std::vector<Vertex>& from, bool blend) {
+    for (std::size_t i = 0; i + 2 < from.size(); i += 3) {
+      glm::vec3 mid{0};
+      for (std::size_t k = i; k < i + 3; ++k)
+        mid += glm::vec3(from[k].p[0], from[k].p[1], from[k].p[2]);
+      mid /= 3.0f;
+      Bin& bin = bins[{static_cast<int>(std::floor(mid.x / kTileSize)),
+                       static_cast<int>(std::floor(mid.z / kTileSize))}];
+      for (std::size_t k = i; k < i + 3; ++k) {
+        const glm::vec3 p(from[k].p[0], from[k].p[1], from[k].p[2]);
+        bin.lo = glm::min(bin.lo, p);
+        bin.hi = glm::max(bin.hi, p);
+        (blend ? bin.blended : bin.solid).push_back(Lit(from[k]));
+      }
+    }
+  };
+  sort(solid, false);
+  sort(blended, true);
+  // The solid triangles of every tile first, then the blended ones.
+  std::vector<GpuVertex> all;
+  all.reserve(solid.size() + blended.size());
+  tiles_.clear();
+  for (auto& [cell, bin] : bins) {
+    Tile t;
+    for (int k = 0; k < 3; ++k) {
+      t.lo[k] = bin.lo[k];
+      t.hi[k] = bin.hi[k];
+    }
+    t.solidFirst = static_cast<int>(all.size());
+    t.solidCount = static_cast<int>(bin.solid.size());
+    all.insert(all.end(), bin.solid.begin(), bin.solid.end());
+    tiles_.push_back(t);
   }
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
-  return true;
+  std::size_t i = 0;
+  for (auto& [cell, bin] : bins) {
+    tiles_[i].blendFirst = static_cast<int>(all.size());
+    tiles_[i].blendCount = static_cast<int>(bin.blended.size());
+    all.insert(all.end(), bin.blended.begin(), bin.blended.end());
+    ++i;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, fixedVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(GpuVertex)),
+               all.empty() ? nullptr : all.data(), GL_STATIC_DRAW);
+  visible_.reserve(tiles_.size());
+  ++fixedBuilds_;
 }
 
 bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, int height) {
@@ -179,15 +285,22 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   }
   if (!camera) return false;
   const auto started = std::chrono::steady_clock::now();
-  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
-  std::string why;
-  if (!Resize(width, height, why)) return false;
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
 
   const bool night = view.atNight();
   Colour sky = kDaySky;
   if (const host::Material* m = host::SkyMaterial()) sky = Of(m->color());
   if (night) sky = Night(sky) * glm::vec4(0.6f, 0.6f, 0.7f, 1);
-  Colour ground = night ? Night(kGround) : kGround;
+  const Colour ground = night ? Night(kGround) : kGround;
+
+  const std::uint64_t key = FixedKey(world, night);
+  if (!haveFixed_ || key != fixedKey_) {
+    BuildFixed(world, night);
+    fixedKey_ = key;
+    haveFixed_ = true;
+  }
 
   solid_.clear();
   blended_.clear();
@@ -197,8 +310,8 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   b.motion = &motion_;
   b.dome = &dome_;
   const Colour busColour = Of(GarageColour(view.selectedBus));
-  for (host::GameObject* root : world.sceneRoots()) Walk(*root, b, busColour);
-  for (host::GameObject* root : world.keptRoots()) Walk(*root, b, busColour);
+  for (host::GameObject* root : world.sceneRoots()) Walk(*root, b, busColour, Pass::Moving);
+  for (host::GameObject* root : world.keptRoots()) Walk(*root, b, busColour, Pass::Moving);
 
   // The pose that shows: a stop scene's camera's own, and the driving camera's own where it rides
   // on the bus; a driving camera that stays put follows the bus from behind and above it.
@@ -227,66 +340,114 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   }
   b.Sky(eye, sky);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  const glm::mat4 viewProjection = glm::perspective(glm::radians(fov), aspect, 0.3f, 1500.0f) *
+  // Nothing beyond the fog's end can be seen: the far plane stands there.
+  const glm::mat4 viewProjection = glm::perspective(glm::radians(fov), aspect, kNear, kFogEnd) *
                                    glm::lookAt(eye, eye + ahead, up);
-  // The ground: a wide plane round the camera, under everything.
-  const float reach = 1500;
-  float gy = b.groundY;
+
+  // The ground: a plane round the camera as far as the fog, under everything.
+  float gy = fixedGroundY_;
   if (gy == std::numeric_limits<float>::max()) gy = bus ? bus->transform().position().y : 0;
   gy -= 0.02f;
-  b.Quad({eye.x - reach, gy, eye.z - reach}, {eye.x + reach, gy, eye.z - reach},
-         {eye.x + reach, gy, eye.z + reach}, {eye.x - reach, gy, eye.z + reach}, {0, 1, 0}, ground);
-  // The ground goes first, so put it there.
-  std::rotate(solid_.begin(), solid_.end() - 6, solid_.end());
+  stream_.clear();
+  const float reach = kFogEnd;
+  const std::array<glm::vec3, 6> corners{
+      glm::vec3{eye.x - reach, gy, eye.z - reach}, glm::vec3{eye.x + reach, gy, eye.z - reach},
+      glm::vec3{eye.x + reach, gy, eye.z + reach}, glm::vec3{eye.x - reach, gy, eye.z - reach},
+      glm::vec3{eye.x + reach, gy, eye.z + reach}, glm::vec3{eye.x - reach, gy, eye.z + reach}};
+  for (const glm::vec3& p : corners)
+    stream_.push_back(Lit({{p.x, p.y, p.z}, {0, 1, 0}, {ground.r, ground.g, ground.b, ground.a}}));
+  for (const Vertex& v : solid_) stream_.push_back(Lit(v));
+  const auto blendedFirst = static_cast<GLint>(stream_.size());
+  for (const Vertex& v : blended_) stream_.push_back(Lit(v));
+  const auto domeFirst = static_cast<GLint>(stream_.size());
+  for (const Vertex& v : dome_) stream_.push_back(Lit(v));
 
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  // The tiles in sight: inside the view's six planes and nearer than the fog's end, nearest first.
+  std::array<glm::vec4, 6> planes;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec4 row(viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                        viewProjection[3][i]);
+    const glm::vec4 w(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                      viewProjection[3][3]);
+    planes[static_cast<std::size_t>(2 * i)] = w + row;
+    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+  }
+  visible_.clear();
+  for (Tile& t : tiles_) {
+    bool inside = true;
+    for (const glm::vec4& p : planes) {
+      const glm::vec3 far(p.x > 0 ? t.hi[0] : t.lo[0], p.y > 0 ? t.hi[1] : t.lo[1],
+                          p.z > 0 ? t.hi[2] : t.lo[2]);
+      if (glm::dot(glm::vec3(p), far) + p.w < 0) {
+        inside = false;
+        break;
+      }
+    }
+    if (!inside) continue;
+    const glm::vec3 nearest =
+        glm::clamp(eye, glm::vec3(t.lo[0], t.lo[1], t.lo[2]), glm::vec3(t.hi[0], t.hi[1], t.hi[2]));
+    t.distance = glm::length(nearest - eye);
+    if (t.distance > kFogEnd) continue;
+    visible_.push_back(&t);
+  }
+  std::sort(visible_.begin(), visible_.end(),
+            [](const Tile* a, const Tile* c) { return a->distance < c->distance; });
+  tilesDrawn_ = visible_.size();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
   glClearColor(sky.r, sky.g, sky.b, 1);
+  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
-  glUniformMatrix4fv(glGetUniformLocation(program_, "viewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(viewProjection));
-  const glm::vec3 sun = glm::normalize(glm::vec3(0.45f, 0.8f, 0.35f));
-  glUniform3fv(glGetUniformLocation(program_, "sun"), 1, glm::value_ptr(sun));
-  glUniform3fv(glGetUniformLocation(program_, "eye"), 1, glm::value_ptr(eye));
-  glUniform3f(glGetUniformLocation(program_, "sky"), sky.r, sky.g, sky.b);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  auto draw = [](const std::vector<Vertex>& v) {
-    if (v.empty()) return;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-  };
-  // The sky first, blended, under everything.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  draw(dome_);
-  glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  draw(solid_);
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3f(skyAt_, sky.r, sky.g, sky.b);
+
+  glBindVertexArray(streamVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex)),
+               stream_.data(), GL_STREAM_DRAW);
+  // The sky first, blended over the clear colour, writing no depth: everything stands over it.
+  const auto streamed = static_cast<GLint>(stream_.size());
+  if (streamed > domeFirst) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, domeFirst, streamed - domeFirst);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  // Nearest first, so that what stands behind is seldom shaded: the bus and what moves round it,
+  // the fixed tiles from the eye out, and last the ground, pushed back a little in depth so that
+  // whatever lies on it wins.
+  if (blendedFirst > 6) glDrawArrays(GL_TRIANGLES, 6, blendedFirst - 6);
+  glBindVertexArray(fixedVao_);
+  for (const Tile* t : visible_)
+    if (t->solidCount) glDrawArrays(GL_TRIANGLES, t->solidFirst, t->solidCount);
+  glBindVertexArray(streamVao_);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 8);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   // The shadows and marks on the ground: blended over it, writing no depth.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  draw(blended_);
+  glBindVertexArray(fixedVao_);
+  for (const Tile* t : visible_)
+    if (t->blendCount) glDrawArrays(GL_TRIANGLES, t->blendFirst, t->blendCount);
+  glBindVertexArray(streamVao_);
+  if (domeFirst > blendedFirst) glDrawArrays(GL_TRIANGLES, blendedFirst, domeFirst - blendedFirst);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-  // GL's rows run from the bottom.
-  const std::size_t row = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_ / 2; ++y)
-    std::swap_ranges(
-        pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-        pixels_.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-        pixels_.begin() +
-            static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height_ - 1 - y)));
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
   ++framesDrawn_;
   secondsDrawing_ +=
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

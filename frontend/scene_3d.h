@@ -1,8 +1,9 @@
-// The driving view in 3D: the world drawn with OpenGL 3.3 (core) into an offscreen framebuffer
-// of a hidden window's context and read back, for the software renderer to put under the
-// interface. Everything is made from the content each frame (frontend/scene_3d_builder.h). The
-// sky is the scene's sky colour, darker at night. The camera is the one that shows: a stop
-// scene's camera while one shows, else the driving camera.
+// The driving view in 3D: the world drawn with OpenGL 3.3 (core) straight into the game's own
+// window, under the interface that the painter draws over it. The city's fixed geometry (its
+// roads and buildings) is made once per scene into static buffers cut into square tiles, of which
+// only those in sight and short of the fog are drawn; what may move is made from the content each
+// frame (frontend/scene_3d_builder.h). The sky is the scene's sky colour, darker at night. The
+// camera is the one that shows: a stop scene's camera while one shows, else the driving camera.
 #pragma once
 
 #include <cstdint>
@@ -14,47 +15,80 @@
 #include "frontend/world_view.h"
 #include "runtime/world.h"
 
+struct SDL_Window;
+
 namespace frontend {
 
 class Scene3D {
  public:
-  // Opens a hidden window with a GL 3.3 core context; on failure returns nullptr and says why.
-  static std::unique_ptr<Scene3D> Create(int width, int height, std::string& why);
+  // The side of a tile of the fixed geometry and how far the fog lets anything be seen, in metres.
+  static constexpr float kTileSize = 100, kFogStart = 120, kFogEnd = 500;
+
+  // Makes a GL 3.3 core context on this window (made with SDL_WINDOW_OPENGL) and leaves it
+  // current; on failure returns nullptr and says why.
+  static std::unique_ptr<Scene3D> Create(SDL_Window* window, std::string& why);
   ~Scene3D();
   Scene3D(const Scene3D&) = delete;
   Scene3D& operator=(const Scene3D&) = delete;
 
-  // Draws the world as its shown camera sees it, at this size (the view's last Draw tells the
-  // stop scene and the night). False when no camera of the world shows it in 3D (a menu, a
-  // showroom): the top-down view stands then.
+  // Draws the world as its shown camera sees it into the window's picture, at this size (the
+  // view's last Draw tells the stop scene and the night). False, drawing nothing, when no camera
+  // of the world shows it in 3D (a menu, a showroom): the top-down view stands then.
   bool Render(runtime::World& world, const WorldView& view, int width, int height);
-  // The last picture, RGBA rows from the top.
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
   // What the context is ("4.5 (Core Profile) Mesa ..., llvmpipe").
   const std::string& description() const { return description_; }
-  // How many pictures were drawn and how long they took, from the world to the pixels read back.
+  // How many pictures were drawn and how long they took to hand to GL.
   long framesDrawn() const { return framesDrawn_; }
   double secondsDrawing() const { return secondsDrawing_; }
+  // How often the fixed geometry was made, its tiles, and how many tiles the last picture drew.
+  long fixedBuilds() const { return fixedBuilds_; }
+  std::size_t tiles() const { return tiles_.size(); }
+  std::size_t tilesDrawn() const { return tilesDrawn_; }
+
+  // What the fixed geometry is made from, as one number: the shapes, places, turns, sizes and
+  // colours of the active roads and buildings, and the night. The geometry is made again when it
+  // changes.
+  static std::uint64_t FixedKey(runtime::World& world, bool night);
 
   using Vertex = view3d::Vertex;
+  // A vertex as GL gets it: its place and its colour, already lit.
+  struct GpuVertex {
+    float p[3];
+    std::uint8_t c[4];
+  };
 
  private:
   Scene3D() = default;
-  bool Resize(int width, int height, std::string& why);
+  void BuildFixed(runtime::World& world, bool night);
 
-  void* window_ = nullptr;   // SDL_Window
+  struct Tile {
+    float lo[3], hi[3];
+    int solidFirst = 0, solidCount = 0, blendFirst = 0, blendCount = 0;
+    float distance = 0;  // from the eye, for the last picture's order
+  };
+
+  SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-  unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
+  unsigned program_ = 0;
+  int viewProjectionAt_ = -1, skyAt_ = -1;
+  unsigned streamVao_ = 0, streamVbo_ = 0, fixedVao_ = 0, fixedVbo_ = 0;
   int width_ = 0, height_ = 0;
   std::string description_;
   long framesDrawn_ = 0;
   double secondsDrawing_ = 0;
+  long fixedBuilds_ = 0;
+  bool haveFixed_ = false;
+  std::uint64_t fixedKey_ = 0;
+  float fixedGroundY_ = 0;
+  std::vector<Tile> tiles_;
+  std::size_t tilesDrawn_ = 0;
+  // Kept between frames so that a frame allocates nothing once they have grown.
   std::vector<Vertex> solid_, blended_, dome_;
   view3d::Motion motion_;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<GpuVertex> stream_;
+  std::vector<const Tile*> visible_;
 };
 
 }  // namespace frontend

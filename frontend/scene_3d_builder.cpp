@@ -266,6 +266,10 @@ void Builder::Volume(const host::Collider& c) {
   Patch(t, c.center.x - hx, c.center.z - hz, c.center.x + hx, c.center.z + hz, 0.07f, col, true);
 }
 
+bool IsFixedShape(std::string_view shape) {
+  return shape == "road" || shape == "building" || shape == "tree";
+}
+
 void Walk(host::GameObject& o, Builder& b, Colour busColour, Pass pass) {
   if (!o.activeInHierarchy()) return;
   const bool fixed = pass != Pass::Moving, moving = pass != Pass::Fixed;

@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "frontend/draw_list.h"
@@ -152,6 +153,8 @@ class Builder {
 // Which objects a walk collects: the city's fixed geometry (roads, buildings and trees, which
 // never move), everything else, or both.
 enum class Pass { Fixed, Moving, All };
+// Whether a renderer of this shape is of the fixed geometry.
+bool IsFixedShape(std::string_view shape);
 
 // Collects the triangles of an object and its children that are active, of that pass; a bus is
 // drawn in this colour unless its own renderer has one.

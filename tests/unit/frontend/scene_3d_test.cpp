@@ -1,7 +1,8 @@
 // `busgame play --view 3d`: on a virtual display with Mesa's software rasteriser the level is
 // drawn in 3D from the driving camera (the bus and the buildings stand out of the sky and the
-// ground) and a stop scene's camera shows another picture; without OpenGL (SDL's dummy driver)
-// the top-down view runs, says so in one line and draws exactly what `--view 2d` draws.
+// ground) with the interface over it as the top-down view has it, and a stop scene's camera shows
+// another picture; without OpenGL (SDL's dummy driver) the top-down view runs, says so in one line
+// and draws exactly what `--view 2d` draws.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -198,6 +199,62 @@ TEST(View3d, AStopScenesCameraChangesThePicture) {
   EXPECT_GT(ShareYellow(stop, 0, 40, 1280, 720), 0.05);
   EXPECT_GT(ShareYellow(stop, 0, 40, 400, 720), 3 * ShareYellow(driving, 0, 40, 400, 720));
   EXPECT_GT(ShareChanged(driving, stop, 0, 300, 1280, 720, 30), 0.3);
+  std::filesystem::remove_all(dir);
+}
+
+// The same frame of level 0 in 3D (the OpenGL window) and from above (the software renderer):
+// the interface stands over the 3D picture where it stands over the top-down one, its opaque
+// buttons in their own colours and its words in the same type, and the 3D picture shows round
+// them (the sky beside the Info button, where the top-down view has a building).
+TEST(View3d, TheInterfaceIsDrawnOverThe3DPicture) {
+  if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
+  auto dir = Folder("interface");
+  CommandResult three =
+      Busgame(kVirtualDisplay,
+              "play --view 3d --level 0 --frames 600 --screenshot " + (dir / "3d.png").string());
+  ASSERT_EQ(three.code, 0) << three.output;
+  ASSERT_NE(three.output.find("busgame play: 3D view on OpenGL "), std::string::npos)
+      << three.output;
+  CommandResult two =
+      Busgame("env SDL_VIDEODRIVER=dummy",
+              "play --view 2d --level 0 --frames 600 --screenshot " + (dir / "2d.png").string());
+  ASSERT_EQ(two.code, 0) << two.output;
+  Picture gl(dir / "3d.png"), flat(dir / "2d.png");
+  ASSERT_TRUE(gl.pixels && flat.pixels);
+  ASSERT_EQ(gl.w, flat.w);
+  ASSERT_EQ(gl.h, flat.h);
+  struct Area {
+    const char* what;
+    int x0, y0, x1, y1;
+  };
+  // Strips of the opaque buttons clear of their words, and the advert banner.
+  for (const Area& a :
+       {Area{"Info, above its word", 234, 173, 345, 184},
+        Area{"Info, below its word", 234, 212, 345, 221},
+        Area{"Pause, above its word", 1144, 173, 1256, 183},
+        Area{"Skip, below its word", 564, 685, 716, 697}, Area{"the banner", 10, 10, 1270, 60}}) {
+    SCOPED_TRACE(a.what);
+    EXPECT_LT(ShareChanged(gl, flat, a.x0, a.y0, a.x1, a.y1, 8), 0.03);
+  }
+  // The words: as many light pixels of "Pause" and "Info" in both.
+  auto light = [](const Picture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Red(p.at(x, y)) + Green(p.at(x, y)) > 120;
+    return n;
+  };
+  for (const Area& a : {Area{"Pause", 1144, 184, 1256, 211}, Area{"Info", 234, 184, 345, 211}}) {
+    SCOPED_TRACE(a.what);
+    const int inGl = light(gl, a.x0, a.y0, a.x1, a.y1),
+              inFlat = light(flat, a.x0, a.y0, a.x1, a.y1);
+    EXPECT_GT(inFlat, 40);
+    EXPECT_GT(inGl, inFlat * 8 / 10);
+    EXPECT_LT(inGl, inFlat * 12 / 10);
+  }
+  // Under and round the interface, the 3D picture: the sky beside the Info button.
+  const int sky = gl.at(400, 200);
+  EXPECT_GT(Blue(sky), Red(sky) + 15) << std::hex << sky;
+  EXPECT_GT(ShareChanged(gl, flat, 360, 170, 640, 230, 30), 0.8);
   std::filesystem::remove_all(dir);
 }
 
