@@ -415,10 +415,15 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
   // The sky first, blended over the clear colour, writing no depth: everything stands over it.
   const auto streamed = static_cast<GLint>(stream_.size());
   if (streamed > domeFirst) {
+    // The dome itself opaque (a blended fill of half the window costs a software rasteriser
+    // dear), its clouds and stars blended over it.
+    const auto opaque = std::min(static_cast<GLint>(b.domeOpaque), streamed - domeFirst);
+    glDepthMask(GL_FALSE);
+    if (opaque > 0) glDrawArrays(GL_TRIANGLES, domeFirst, opaque);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, domeFirst, streamed - domeFirst);
+    if (streamed > domeFirst + opaque)
+      glDrawArrays(GL_TRIANGLES, domeFirst + opaque, streamed - domeFirst - opaque);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

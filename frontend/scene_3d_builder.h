@@ -16,6 +16,7 @@
 // everything that may move, so that a view can keep it between frames.
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <limits>
 #include <string_view>
@@ -121,9 +122,11 @@ class Builder {
   double time = 0;
   // What is remembered between frames (wheels roll, figures walk); none: all stands still.
   Motion* motion = nullptr;
-  // Where the sky goes: drawn first, blended, writing no depth, with no fog. None: no dome (the
-  // view's clear colour is the sky), though rain and flashes still show.
+  // Where the sky goes: drawn first, writing no depth, with no fog; its first `domeOpaque`
+  // vertices (the dome itself) opaque, the clouds and stars after them blended. None: no dome
+  // (the view's clear colour is the sky), though rain and flashes still show.
   std::vector<Vertex>* dome = nullptr;
+  std::size_t domeOpaque = 0;
 
   // What the walk found: a rain shown, the strongest lightning flash (0..1).
   bool raining() const { return raining_; }

@@ -165,6 +165,7 @@ void Builder::Sky(glm::vec3 eye, Colour sky) {
         Push(out, p01, c1);
       }
     }
+    domeOpaque = out.size();
     // The clouds, soft-edged puffs low over the horizon and high up (the band between left
     // clear), turned with the sky; greyer in rain, dim at night.
     Colour cloud = night_     ? Colour{0.32f, 0.34f, 0.42f, 0.35f}
