@@ -530,6 +530,8 @@ void FrontEnd::Click(float x, float y) {
     if (advertClose_.Contains(x, y)) engine_.services().ads().Close();
     return;
   }
+  // The full map covers the controls: a click on it presses nothing the player cannot see.
+  if (map_.fullMapOpen()) return;
   if (const ButtonSpot* spot = interface_.ButtonAt(x, y)) {
     // A driving control drives while it is held; switched off, it is clicked like any button.
     if (const host::DrivingControl* d = DrivingOf(*spot->button); d && d->enabled)
@@ -554,7 +556,7 @@ void FrontEnd::PointerDown(float x, float y) {
   // A drag whose release never came (let go outside the window) ends here.
   if (listPress_ && listPress_->dragging) host::scroll_lists::Release(listPress_->list);
   listPress_.reset();
-  const ListSpot* list = advert_ ? nullptr : interface_.ListAt(x, y);
+  const ListSpot* list = advert_ || map_.fullMapOpen() ? nullptr : interface_.ListAt(x, y);
   // A button over the list that is none of its own (a pop-up's) takes the press at once.
   if (const ButtonSpot* b = list ? interface_.ButtonAt(x, y) : nullptr;
       b && b->button && !IsWithin(b->button->gameObject(), list->content.get()))

@@ -17,7 +17,8 @@
 // The full-screen map key (ToggleFullMap: the M key, the gamepad's right stick pressed) covers
 // the view with the whole city, the whole route, every active volume that matters with a legend
 // of their colours and a line saying how to close it. It is only a view: the game runs on under
-// it. It opens where the map panel shows a bus and closes by itself once no bus drives.
+// it (a click on it presses no control it covers). It opens where the map panel shows a bus and
+// closes by itself once no bus drives.
 //
 // The list of the frame is reused and nothing is allocated once a scene has been drawn.
 #pragma once

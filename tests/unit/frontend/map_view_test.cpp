@@ -188,6 +188,24 @@ TEST_F(MapView, KeyOpensTheFullMapWithItsLegendWhileTheGameRunsAndClosesIt) {
   EXPECT_NE(picture().Find("map key"), nullptr);
 }
 
+// The full map covers the controls under it: a click there presses none of them.
+TEST_F(MapView, AClickOnTheFullMapPressesNoControlUnderIt) {
+  Start(autoplay::Career(), 0);
+  const frontend::ButtonSpot* info = Spot("Canvas/HUD/InfoButton");
+  ASSERT_NE(info, nullptr);
+  const Box at = info->box;
+  Tap(SDLK_m);
+  Frames(1);
+  Click(at.x + at.w / 2, at.y + at.h / 2);
+  Frames(1);
+  EXPECT_EQ(Shown("Canvas/HUD/Info_Box"), nullptr);
+  Tap(SDLK_m);
+  Frames(1);
+  Click(at.x + at.w / 2, at.y + at.h / 2);
+  Frames(1);
+  EXPECT_NE(Shown("Canvas/HUD/Info_Box"), nullptr);
+}
+
 class OtherModes : public MapView, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OtherModes, ShowTheirPanelWithTheRouteAhead) {
