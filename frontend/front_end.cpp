@@ -775,7 +775,8 @@ void FrontEnd::BuildPicture() {
   scene_.Clear();
   worldView_.Draw(engine_.world(), {0, 0, static_cast<float>(w), static_cast<float>(h)}, scene_);
   const bool pictured = !options_.draw3dForPicturesOnly || screenshotFile_ || f12_;
-  if (scene3d_ && pictured && scene3d_->Render(engine_.world(), worldView_, w, h)) {
+  const bool drew3d = scene3d_ && pictured && scene3d_->Render(engine_.world(), worldView_, w, h);
+  if (drew3d) {
     // The 3D picture, in the window already, stands for the top-down one; only the stop scene's
     // caption stays.
     painter_->KeepPicture();
@@ -794,7 +795,8 @@ void FrontEnd::BuildPicture() {
       list_.AddLine({}, {}, from[i].color, from[i].thickness, from[i].label) = from[i];
   };
   copy(scene_, 0, sceneUnder);
-  copy(overlay_, 0, overlayUnder);
+  // The 3D showroom's studio stands for the interface's backdrops.
+  copy(overlay_, drew3d ? overlayUnder : 0, overlayUnder);
   copy(scene_, sceneUnder, scene_.size());
   copy(overlay_, overlayUnder, overlay_.size());
   DrawCaptions();

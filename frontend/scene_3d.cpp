@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "frontend/scene_3d_builder.h"
+#include "frontend/scene_3d_shapes.h"
 #include "host/driving.h"
 #include "host/vehicle.h"
 
@@ -149,6 +151,75 @@ void HashFixed(const host::GameObject& o, Hash& h) {
   for (const host::GameObject* child : o.children()) HashFixed(*child, h);
 }
 
+// The showroom's studio: its backdrop from the top of the window to the bottom (round the top-down
+// view's backdrop colour), its turntables' top in two shades by segment and their rim, how much
+// of the frame the models may take across and up (as the top-down view has it), the camera's
+// field of view and how far it looks down.
+constexpr Colour kStudioTop{0.20f, 0.22f, 0.27f, 1}, kStudioBottom{0.06f, 0.07f, 0.09f, 1};
+constexpr Colour kTurntable{0.30f, 0.33f, 0.38f, 1}, kTurntableStripe{0.25f, 0.28f, 0.32f, 1};
+constexpr Colour kTurntableRim{0.14f, 0.15f, 0.18f, 1};
+constexpr float kStudioFill = 0.86f, kStudioFieldOfView = 30, kStudioPitch = 12;
+constexpr int kTurntableSides = 48;
+
+// A model's length (along its longer side) and height.
+float ModelLength(const host::Renderer& r) {
+  return std::max({r.size.x, r.size.z, 0.1f});
+}
+float ModelHeight(const host::Renderer& r) {
+  return std::max(r.size.y, 0.1f);
+}
+
+// From GL's frame of the world to a model's own frame (the game's axes).
+glm::mat4 IntoModel(const host::Transform& t) {
+  const host::Vec3 o = t.TransformPoint({0, 0, 0});
+  auto axis = [&](host::Vec3 d) {
+    const host::Vec3 a = t.TransformPoint(d) - o;
+    return glm::vec4(a.x, a.y, a.z, 0);
+  };
+  const glm::mat4 frame(axis({1, 0, 0}), axis({0, 1, 0}), axis({0, 0, 1}),
+                        glm::vec4(o.x, o.y, o.z, 1));
+  const glm::mat4 fromGl = glm::scale(glm::mat4(1), {1, 1, -1});
+  return glm::inverse(frame) * fromGl;
+}
+
+// Moves the vertices from `first` on by `m`, their normals with them (an unlit one stays so).
+void Move(std::vector<Vertex>& v, std::size_t first, const glm::mat4& m) {
+  const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(m)));
+  for (std::size_t i = first; i < v.size(); ++i) {
+    const glm::vec4 p = m * glm::vec4(v[i].p[0], v[i].p[1], v[i].p[2], 1);
+    const glm::vec3 n(v[i].n[0], v[i].n[1], v[i].n[2]);
+    const glm::vec3 moved = glm::length(n) < 0.5f ? n : glm::normalize(normals * n);
+    for (int k = 0; k < 3; ++k) {
+      v[i].p[k] = p[k];
+      v[i].n[k] = moved[k];
+    }
+  }
+}
+
+void Push(std::vector<Vertex>& to, glm::vec3 p, glm::vec3 n, Colour c) {
+  to.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}});
+}
+
+// A turntable round `centre` (its top a little under it), turned by `angle`.
+void Turntable(std::vector<Vertex>& to, glm::vec3 centre, float radius, float angle) {
+  const float top = centre.y - 0.01f, bottom = centre.y - 0.35f;
+  const float step = glm::two_pi<float>() / kTurntableSides;
+  for (int i = 0; i < kTurntableSides; ++i) {
+    const float a0 = angle + step * static_cast<float>(i), a1 = a0 + step;
+    const glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+    const glm::vec3 mid{centre.x, top, centre.z};
+    const Colour c = i % 2 ? kTurntableStripe : kTurntable;
+    Push(to, mid, {0, 1, 0}, c);
+    Push(to, mid + d0 * radius, {0, 1, 0}, c);
+    Push(to, mid + d1 * radius, {0, 1, 0}, c);
+    const glm::vec3 out = glm::normalize(d0 + d1), down{0, bottom - top, 0};
+    for (const glm::vec3& p :
+         {mid + d0 * radius, mid + d1 * radius, mid + d1 * radius + down, mid + d0 * radius,
+          mid + d1 * radius + down, mid + d0 * radius + down})
+      Push(to, p, out, kTurntableRim);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<Scene3D> Scene3D::Create(SDL_Window* window, std::string& why) {
@@ -274,8 +345,126 @@ void Scene3D::BuildFixed(runtime::World& world, bool night) {
   ++fixedBuilds_;
 }
 
+bool Scene3D::RenderShowroom(runtime::World& world, const WorldView& view) {
+  const auto started = std::chrono::steady_clock::now();
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  const auto models = view.showroomModels();
+  const float angle = static_cast<float>(
+      std::fmod(world.realTime() * kTurntableSpeed, static_cast<double>(glm::two_pi<float>())));
+
+  // The models side by side along x, each turning on its turntable round its middle, the row's
+  // middle at the origin; their own frames and places left behind.
+  solid_.clear();
+  blended_.clear();
+  Builder b(solid_, blended_, false);
+  b.time = world.realTime();
+  float lengths = 0, tallest = 0;
+  for (const host::Renderer* r : models) {
+    lengths += ModelLength(*r);
+    tallest = std::max(tallest, ModelHeight(*r));
+  }
+  // Side on at no turn, its front to the right as the top-down view draws it: the model's ahead
+  // along x, its right towards the eye.
+  const glm::mat4 sideOn(glm::vec4(0, 0, 1, 0), glm::vec4(0, 1, 0, 0), glm::vec4(1, 0, 0, 0),
+                         glm::vec4(0, 0, 0, 1));
+  float x = -lengths / 2;
+  for (const host::Renderer* r : models) {
+    const float length = ModelLength(*r);
+    const glm::vec3 centre{x + length / 2, 0, 0};
+    x += length;
+    Turntable(solid_, centre, length * 0.52f, angle);
+    const std::size_t solidFrom = solid_.size(), blendedFrom = blended_.size();
+    b.Bus(r->gameObject(), ShapeColour(*r));
+    const glm::mat4 place = glm::translate(glm::mat4(1), centre) *
+                            glm::rotate(glm::mat4(1), angle, {0, 1, 0}) * sideOn *
+                            IntoModel(r->transform());
+    Move(solid_, solidFrom, place);
+    Move(blended_, blendedFrom, place);
+  }
+
+  // The camera a little above, looking down at the row's middle from far enough that the row and
+  // its height (with room over and under it, as the top-down view leaves) fill the frame.
+  Box frame = view.showroomFrame();
+  if (frame.w < 1 || frame.h < 1)
+    frame = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const float aspect = frame.w / frame.h;
+  const float up = std::tan(glm::radians(kStudioFieldOfView) / 2), across = up * aspect;
+  const float distance =
+      std::max(lengths / 2 / kStudioFill / across, tallest * 1.4f / 2 / kStudioFill / up);
+  const glm::vec3 target{0, tallest * 0.45f, 0};
+  const float pitch = glm::radians(kStudioPitch);
+  const glm::vec3 eye = target + distance * glm::vec3(0, std::sin(pitch), std::cos(pitch));
+  const glm::mat4 viewProjection =
+      glm::perspective(glm::radians(kStudioFieldOfView), aspect, kNear, distance + lengths + 10) *
+      glm::lookAt(eye, target, {0, 1, 0});
+
+  // The backdrop, from the top of the window to its bottom, in the clip frame itself.
+  stream_.clear();
+  const std::array<std::pair<glm::vec2, Colour>, 6> backdrop{{{{-1, -1}, kStudioBottom},
+                                                              {{1, -1}, kStudioBottom},
+                                                              {{1, 1}, kStudioTop},
+                                                              {{-1, -1}, kStudioBottom},
+                                                              {{1, 1}, kStudioTop},
+                                                              {{-1, 1}, kStudioTop}}};
+  for (const auto& [p, c] : backdrop)
+    stream_.push_back(Lit({{p.x, p.y, 0}, {0, 0, 0}, {c.r, c.g, c.b, 1}}));
+  for (const Vertex& v : solid_) stream_.push_back(Lit(v));
+  const auto blendedFirst = static_cast<GLint>(stream_.size());
+  for (const Vertex& v : blended_) stream_.push_back(Lit(v));
+  const auto streamed = static_cast<GLint>(stream_.size());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(kStudioBottom.r, kStudioBottom.g, kStudioBottom.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(program_);
+  glUniform3f(skyAt_, kStudioBottom.r, kStudioBottom.g, kStudioBottom.b);
+  const glm::mat4 clip(1);
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(clip));
+  glBindVertexArray(streamVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(GpuVertex)),
+               stream_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  // The models in their frame (GL counts the window's rows from the bottom).
+  glViewport(static_cast<GLint>(std::lround(frame.x)),
+             static_cast<GLint>(std::lround(static_cast<float>(height_) - frame.y - frame.h)),
+             static_cast<GLsizei>(std::lround(frame.w)),
+             static_cast<GLsizei>(std::lround(frame.h)));
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (blendedFirst > 6) glDrawArrays(GL_TRIANGLES, 6, blendedFirst - 6);
+  if (streamed > blendedFirst) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, blendedFirst, streamed - blendedFirst);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, width_, height_);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  ++framesDrawn_;
+  secondsDrawing_ +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return true;
+}
+
 bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, int height) {
-  if (view.inShowroom()) return false;
+  if (view.inShowroom()) {
+    if (view.showroomModels().empty()) return false;
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    return RenderShowroom(world, view);
+  }
   host::GameObject* camera = nullptr;
   if (view.inStopScene()) {
     camera = world.Resolve(view.stopCamera());

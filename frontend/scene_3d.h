@@ -4,6 +4,11 @@
 // only those in sight and short of the fog are drawn; what may move is made from the content each
 // frame (frontend/scene_3d_builder.h). The sky is the scene's sky colour, darker at night. The
 // camera is the one that shows: a stop scene's camera while one shows, else the driving camera.
+//
+// A showroom (the top-down view's: a menu scene that shows models) is a studio instead: the
+// models the top-down view picks, side by side as it sets them, each a bus in its own colour on a
+// turntable that turns slowly with the real time (the menu's time may stand still), before a dark
+// backdrop, framed to fill the part of the window the top-down view frames them in.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +36,13 @@ class Scene3D {
   Scene3D(const Scene3D&) = delete;
   Scene3D& operator=(const Scene3D&) = delete;
 
+  // How fast a showroom's turntables turn (radians a second of real time).
+  static constexpr float kTurntableSpeed = 0.35f;
+
   // Draws the world as its shown camera sees it into the window's picture, at this size (the
-  // view's last Draw tells the stop scene and the night). False, drawing nothing, when no camera
-  // of the world shows it in 3D (a menu, a showroom): the top-down view stands then.
+  // view's last Draw tells the stop scene, the night and the showroom). False, drawing nothing,
+  // when no camera of the world shows it in 3D and it is no showroom (a menu's other pages): the
+  // top-down view stands then.
   bool Render(runtime::World& world, const WorldView& view, int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
@@ -62,6 +71,7 @@ class Scene3D {
  private:
   Scene3D() = default;
   void BuildFixed(runtime::World& world, bool night);
+  bool RenderShowroom(runtime::World& world, const WorldView& view);
 
   struct Tile {
     float lo[3], hi[3];

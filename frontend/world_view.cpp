@@ -986,6 +986,7 @@ bool WorldView::DrawShowroom(runtime::World& world, DrawList& out) {
       showroomArea.w * showroomArea.h >= kShowroomLeast * viewport_.w * viewport_.h &&
       showroomArea.h >= kShowroomLeast * viewport_.h;
   Box area = roomy ? showroomArea : viewport_;
+  modelsArea_ = area;
   // Side by side, all at one scale: the one that fits the longest and the tallest.
   float lengths = 0, tallest = 0;
   for (const host::Renderer* r : models_) {

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,14 @@ class WorldView {
   // The last Draw showed models in a showroom (its first command the backdrop, the models
   // after it).
   bool inShowroom() const { return showroom_; }
+  // The models the last Draw showed in its showroom, left to right, and the part of the window
+  // it framed them in (the free area, or the whole viewport when that leaves too little room);
+  // none when it showed no showroom. The models are those of the frame of that Draw only.
+  std::span<const host::Renderer* const> showroomModels() const {
+    if (!showroom_) return {};
+    return models_;
+  }
+  Box showroomFrame() const { return modelsArea_; }
 
   // What the last Draw framed: the point in the middle of the view (the bus, or a close camera's
   // point ahead of it) and, during a stop scene, its camera.
@@ -180,6 +189,7 @@ class WorldView {
   std::string caption_;
   bool showroom_ = false;
   std::vector<const host::Renderer*> models_;
+  Box modelsArea_;
 };
 
 }  // namespace frontend
