@@ -45,21 +45,6 @@ glm::vec3 Direction(float turn, float up) {
   return {std::cos(up) * std::sin(turn), std::sin(up), -std::cos(up) * std::cos(turn)};
 }
 
-// The point of a lightning's animation cycle it is at, or below zero when it plays none.
-double CycleTime(const host::GameObject& o) {
-  if (const auto* a = o.GetComponent<host::SimpleAnimation>(); a && a->enabled && a->isPlaying())
-    return a->time();
-  if (const auto* a = o.GetComponent<host::Animator>(); a && a->enabled && !a->state().empty())
-    return a->stateTime();
-  return -1;
-}
-
-void LightsOf(const host::GameObject& o, std::vector<const host::Light*>& out) {
-  if (!o.activeInHierarchy()) return;
-  if (const auto* l = o.GetComponent<host::Light>(); l && l->enabled) out.push_back(l);
-  for (const host::GameObject* child : o.children()) LightsOf(*child, out);
-}
-
 }  // namespace
 
 void Builder::Headlights(const host::GameObject& bus, float ground) {

@@ -272,7 +272,8 @@ Rgba Opaque(Rgba c) {
   return c;
 }
 
-// The point of a lightning's animation cycle it is at, or below zero when it plays none.
+}  // namespace
+
 double CycleTime(const host::GameObject& o) {
   if (const auto* a = o.GetComponent<host::SimpleAnimation>(); a && a->enabled && a->isPlaying())
     return a->time();
@@ -281,14 +282,11 @@ double CycleTime(const host::GameObject& o) {
   return -1;
 }
 
-// Each light of a bus, in its own object (its beams go the way that object faces).
 void LightsOf(const host::GameObject& o, std::vector<const host::Light*>& out) {
   if (!o.activeInHierarchy()) return;
   if (const auto* l = o.GetComponent<host::Light>(); l && l->enabled) out.push_back(l);
   for (const host::GameObject* child : o.children()) LightsOf(*child, out);
 }
-
-}  // namespace
 
 const VolumeKind& VolumeKindOf(std::string_view tag) {
   for (const VolumeKind& k : kVolumeKinds)

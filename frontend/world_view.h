@@ -53,6 +53,11 @@ const VolumeKind& VolumeKindOf(std::string_view tag);
 
 // The colour of each bus of the garage, by its index.
 Rgba GarageColour(int bus);
+// The point of a lightning's animation cycle it is at, or below zero when it plays none.
+double CycleTime(const host::GameObject& o);
+// The enabled lights of an object and of its active children (a bus's lamps, each in its own
+// object: its beam goes the way that object faces).
+void LightsOf(const host::GameObject& o, std::vector<const host::Light*>& out);
 
 // The bus's stop-scene cameras by child index, as the stop scenes use them.
 std::string_view StopSceneName(int childIndex);
