@@ -18,12 +18,21 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+fi
+# Dear ImGui's OpenGL 3 renderer is built from the source libimgui-dev puts under /usr/share/doc;
+# a system that leaves documentation out of its packages (a container image's dpkg path-exclude)
+# gets the package again with that folder let in.
+imgui_docs=/usr/share/doc/libimgui-dev
+if [[ ! -f $imgui_docs/examples/backends/imgui_impl_opengl3.cpp ]]; then
+  echo "Installing libimgui-dev again with its examples (the OpenGL 3 renderer's source)"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --reinstall \
+    -o "Dpkg::Options::=--path-include=$imgui_docs/*" libimgui-dev
 fi
 
 jobs=$(nproc)
