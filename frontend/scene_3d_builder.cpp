@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -164,7 +165,9 @@ void Builder::Building(const host::Renderer& r) {
   // Rows of windows on its four walls, a little outside them; at night some are lit (the same
   // ones every frame, chosen by where they are).
   const host::Vec3 at = t.position();
-  int seed = static_cast<int>(std::floor(at.x)) * 31 + static_cast<int>(std::floor(at.z));
+  // (unsigned: the sequence wraps round as it should)
+  std::uint32_t seed = static_cast<std::uint32_t>(static_cast<int>(std::floor(at.x)) * 31 +
+                                                  static_cast<int>(std::floor(at.z)));
   auto wall = [&](float halfAcross, float offset, bool alongX, float outward) {
     const float usable = halfAcross - kWallMargin;
     if (usable < kWindowWidth / 2) return;
@@ -182,8 +185,8 @@ void Builder::Building(const host::Renderer& r) {
         const glm::vec3 n = glm::normalize(
             Gl(t.TransformPoint(alongX ? host::Vec3{0, 0, outward} : host::Vec3{outward, 0, 0})) -
             Gl(t.position()));
-        seed = seed * 1103515245 + 12345;
-        const bool lit = night_ && ((seed >> 16) & 3) == 0;
+        seed = seed * 1103515245u + 12345u;
+        const bool lit = night_ && ((seed >> 16) & 3u) == 0;
         Quad(p(a, y), p(b, y), p(b, y + kWindowHeight), p(a, y + kWindowHeight),
              lit ? glm::vec3{} : n, lit ? kLitGlass : Tone(kGlass));
       }
