@@ -15,6 +15,7 @@
 #include "runtime/services/services.h"
 #include "services/admob_manager.h"
 #include "tests/unit/frontend/front_end_fixture.h"
+#include "tests/unit/frontend/virtual_display.h"
 
 namespace frontend_test {
 namespace {
@@ -69,23 +70,6 @@ TEST_F(FrontEndTest, RewardedVideoCountsDownThenEarnsTheReward) {
 }
 
 // ------------------------------------------------------------------------------ the command
-
-struct CommandRun {
-  int code;
-  std::string output;
-};
-
-CommandRun Busgame(const std::string& env, const std::string& args) {
-  auto out = std::filesystem::temp_directory_path() /
-             ("busgame_play_" + std::to_string(::getpid()) + ".txt");
-  std::string cmd = env + " " + BUSGAME_BINARY + " " + args + " >" + out.string() + " 2>&1";
-  int status = std::system(cmd.c_str());
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove(out);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-}
 
 TEST(PlayCommand, ScreenshotWithoutADisplayShowsTheStartup) {
   auto dir =

@@ -4,76 +4,18 @@
 // another picture; without OpenGL (SDL's dummy driver) the top-down view runs, says so in one line
 // and draws exactly what `--view 2d` draws.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <initializer_list>
 #include <string>
+
+#include "tests/unit/frontend/virtual_display.h"
 
 namespace frontend_test {
 namespace {
 
-struct CommandResult {
-  int code;
-  std::string output;
-};
-
-CommandResult Busgame(const std::string& env, const std::string& args) {
-  auto out = std::filesystem::temp_directory_path() /
-             ("busgame_3d_" + std::to_string(::getpid()) + ".txt");
-  std::string cmd = env + " " + BUSGAME_BINARY + " " + args + " >" + out.string() + " 2>&1";
-  int status = std::system(cmd.c_str());
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::filesystem::remove(out);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
-}
-
-// On a virtual X display, GL from Mesa's software rasteriser.
-constexpr const char* kVirtualDisplay =
-    "LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24'";
-
-// The sanitizer builds leave the virtual display out: the leak checker would report the
-// system's OpenGL driver, not the game.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool HaveXvfb() {
-  return !kSanitized && std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
-struct Picture {
-  explicit Picture(const std::filesystem::path& file)
-      : pixels(stbi_load(file.c_str(), &w, &h, &n, 3), stbi_image_free) {}
-  int at(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * w + x) * 3;
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-  int w = 0, h = 0, n = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels;
-};
-
-int Difference(int a, int b) {
-  auto part = [](int c, int shift) { return (c >> shift) & 0xff; };
-  return std::abs(part(a, 16) - part(b, 16)) + std::abs(part(a, 8) - part(b, 8)) +
-         std::abs(part(a, 0) - part(b, 0));
-}
 int Red(int c) {
   return (c >> 16) & 0xff;
 }
@@ -112,11 +54,11 @@ std::filesystem::path Folder(const std::string& name) {
 
 TEST(View3d, WithoutOpenGLTheTopDownViewRunsAndSaysWhy) {
   auto dir = Folder("fallback");
-  CommandResult three =
+  CommandRun three =
       Busgame("env SDL_VIDEODRIVER=dummy",
               "play --view 3d --level 0 --frames 600 --screenshot " + (dir / "3d.png").string());
   ASSERT_EQ(three.code, 0) << three.output;
-  CommandResult two =
+  CommandRun two =
       Busgame("env SDL_VIDEODRIVER=dummy",
               "play --view 2d --level 0 --frames 600 --screenshot " + (dir / "2d.png").string());
   ASSERT_EQ(two.code, 0) << two.output;
@@ -140,8 +82,8 @@ TEST(View3d, TheDrivingCameraShowsTheBusAndABuilding) {
   if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
   auto dir = Folder("shot");
   const auto png = dir / "driving.png";
-  CommandResult r = Busgame(kVirtualDisplay,
-                            "play --view 3d --level 0 --frames 600 --screenshot " + png.string());
+  CommandRun r = Busgame(kVirtualDisplay,
+                         "play --view 3d --level 0 --frames 600 --screenshot " + png.string());
   ASSERT_EQ(r.code, 0) << r.output;
   ASSERT_NE(r.output.find("busgame play: 3D view on OpenGL "), std::string::npos) << r.output;
   Picture p(png);
@@ -184,8 +126,7 @@ double ShareYellow(const Picture& p, int x0, int y0, int x1, int y1) {
 TEST(View3d, AStopScenesCameraChangesThePicture) {
   if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
   auto dir = Folder("demo");
-  CommandResult r =
-      Busgame(kVirtualDisplay, "play --view 3d --demo " + dir.string() + " --level 0");
+  CommandRun r = Busgame(kVirtualDisplay, "play --view 3d --demo " + dir.string() + " --level 0");
   ASSERT_EQ(r.code, 0) << r.output;
   Picture driving(dir / "2-driving.png"), stop(dir / "3-stop-scene.png");
   ASSERT_TRUE(driving.pixels && stop.pixels) << r.output;
@@ -209,13 +150,13 @@ TEST(View3d, AStopScenesCameraChangesThePicture) {
 TEST(View3d, TheInterfaceIsDrawnOverThe3DPicture) {
   if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
   auto dir = Folder("interface");
-  CommandResult three =
+  CommandRun three =
       Busgame(kVirtualDisplay,
               "play --view 3d --level 0 --frames 600 --screenshot " + (dir / "3d.png").string());
   ASSERT_EQ(three.code, 0) << three.output;
   ASSERT_NE(three.output.find("busgame play: 3D view on OpenGL "), std::string::npos)
       << three.output;
-  CommandResult two =
+  CommandRun two =
       Busgame("env SDL_VIDEODRIVER=dummy",
               "play --view 2d --level 0 --frames 600 --screenshot " + (dir / "2d.png").string());
   ASSERT_EQ(two.code, 0) << two.output;

@@ -5,15 +5,10 @@
 // again on a virtual display (xvfb-run, Mesa's software rasteriser) for the window's OpenGL.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,43 +16,23 @@
 #include "frontend/scene_3d.h"
 #include "host/components.h"
 #include "tests/support/game_world.h"
+#include "tests/unit/frontend/virtual_display.h"
 
 namespace {
 
+using frontend_test::CommandRun;
+using frontend_test::Difference;
+using frontend_test::HaveXvfb;
+using frontend_test::kVirtualDisplay;
+using frontend_test::Picture;
+using frontend_test::RunCommand;
 namespace fs = std::filesystem;
 
 // Set in the run on the virtual display.
 constexpr const char* kOnDisplay = "BUSGAME_SHOWROOM_3D_ON_DISPLAY";
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-struct Picture {
-  explicit Picture(const fs::path& file)
-      : pixels(stbi_load(file.c_str(), &w, &h, &n, 3), stbi_image_free) {}
-  int at(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * w + x) * 3;
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-  int w = 0, h = 0, n = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels;
-};
-
 int Part(int c, int shift) {
   return (c >> shift) & 0xff;
-}
-int Difference(int a, int b) {
-  return std::abs(Part(a, 16) - Part(b, 16)) + std::abs(Part(a, 8) - Part(b, 8)) +
-         std::abs(Part(a, 0) - Part(b, 0));
 }
 
 struct Area {
@@ -161,22 +136,13 @@ class Showroom3d : public test_support::GameWorld {
 
 TEST_F(Showroom3d, TheChosenModelTurnsInItsColourOnATurntableInTheFreeArea) {
   if (!std::getenv(kOnDisplay)) {
-    if (kSanitized || std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "no virtual display here";
-    const fs::path out =
-        fs::temp_directory_path() / ("busgame_showroom3d_" + std::to_string(::getpid()) + ".txt");
-    const std::string cmd =
-        std::string("env ") + kOnDisplay +
-        "=1 LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' " +
-        fs::read_symlink("/proc/self/exe").string() +
-        " --gtest_filter=Showroom3d.TheChosenModelTurnsInItsColourOnATurntableInTheFreeArea >" +
-        out.string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    fs::remove(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+    if (!HaveXvfb()) GTEST_SKIP() << "no virtual display here";
+    const CommandRun run = RunCommand(
+        std::string("env ") + kOnDisplay + "=1 " + kVirtualDisplay,
+        fs::read_symlink("/proc/self/exe").string(),
+        "--gtest_filter=Showroom3d.TheChosenModelTurnsInItsColourOnATurntableInTheFreeArea");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
     return;
   }
 
