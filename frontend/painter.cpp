@@ -12,6 +12,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "frontend/gl_program.h"
+
 namespace frontend {
 
 namespace {
@@ -95,21 +97,9 @@ std::unique_ptr<Painter> Painter::CreateGl(SDL_Window* window, std::string& erro
       "uniform vec4 colour;\n"
       "out vec4 result;\n"
       "void main() { result = colour; }\n";
-  GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
-  glShaderSource(vs, 1, &vertex, nullptr);
-  glShaderSource(fs, 1, &fragment, nullptr);
-  glCompileShader(vs);
-  glCompileShader(fs);
-  p->fillProgram_ = glCreateProgram();
-  glAttachShader(p->fillProgram_, vs);
-  glAttachShader(p->fillProgram_, fs);
-  glLinkProgram(p->fillProgram_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(p->fillProgram_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "the interface's fill shaders do not link";
+  p->fillProgram_ = LinkProgram(vertex, fragment, error);
+  if (!p->fillProgram_) {
+    error = "the interface's fill shaders: " + error;
     return nullptr;
   }
   p->fillColourAt_ = glGetUniformLocation(p->fillProgram_, "colour");

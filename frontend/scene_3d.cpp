@@ -19,6 +19,7 @@
 #include <map>
 #include <utility>
 
+#include "frontend/gl_program.h"
 #include "frontend/scene_3d_builder.h"
 #include "frontend/scene_3d_shapes.h"
 #include "host/driving.h"
@@ -65,22 +66,6 @@ static_assert(Scene3D::kFogStart == 120 && Scene3D::kFogEnd - Scene3D::kFogStart
 
 constexpr float kNear = 0.3f;
 
-GLuint Compile(GLenum kind, const char* text, std::string& why) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 1024> log{};
-    glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    why = std::string("a shader does not compile: ") + log.data();
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 void VertexLayout(GLuint vao, GLuint vbo) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -91,6 +76,18 @@ void VertexLayout(GLuint vao, GLuint vbo) {
                         reinterpret_cast<const void*>(offsetof(GpuVertex, c)));
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
+}
+
+// The whole window cleared to a colour and its depth, drawn with neither culling nor blending.
+void ClearWindow(int width, int height, Colour c) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(c.r, c.g, c.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
 }
 
 const glm::vec3 kSun = glm::normalize(glm::vec3(0.45f, 0.8f, 0.35f));
@@ -237,21 +234,8 @@ std::unique_ptr<Scene3D> Scene3D::Create(SDL_Window* window, std::string& why) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   s->description_ = std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
 
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, why);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, why) : 0;
-  if (!fs) return nullptr;
-  s->program_ = glCreateProgram();
-  glAttachShader(s->program_, vs);
-  glAttachShader(s->program_, fs);
-  glLinkProgram(s->program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(s->program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    why = "the shaders do not link";
-    return nullptr;
-  }
+  s->program_ = LinkProgram(kVertexShader, kFragmentShader, why);
+  if (!s->program_) return nullptr;
   s->viewProjectionAt_ = glGetUniformLocation(s->program_, "viewProjection");
   s->skyAt_ = glGetUniformLocation(s->program_, "sky");
   glGenVertexArrays(1, &s->streamVao_);
@@ -413,14 +397,7 @@ bool Scene3D::RenderShowroom(runtime::World& world, const WorldView& view) {
   for (const Vertex& v : blended_) stream_.push_back(Lit(v));
   const auto streamed = static_cast<GLint>(stream_.size());
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(kStudioBottom.r, kStudioBottom.g, kStudioBottom.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
+  ClearWindow(width_, height_, kStudioBottom);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(program_);
   glUniform3f(skyAt_, kStudioBottom.r, kStudioBottom.g, kStudioBottom.b);
@@ -583,16 +560,9 @@ bool Scene3D::Render(runtime::World& world, const WorldView& view, int width, in
             [](const Tile* a, const Tile* c) { return a->distance < c->distance; });
   tilesDrawn_ = visible_.size();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(sky.r, sky.g, sky.b, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearWindow(width_, height_, sky);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(skyAt_, sky.r, sky.g, sky.b);
